@@ -1,0 +1,31 @@
+#include "pc/address_space.h"
+
+#include <cstring>
+
+namespace kvo {
+
+AddressSpace::AddressSpace() : ram_(new uint8_t[kAddressSpaceSize]()) {}
+
+void SegmentView::copy(uint16_t to, uint16_t from, uint32_t count) {
+  if (count == 0) return;
+  count = count > 0x10000 ? 0x10000 : count;
+  // Fast path: neither range wraps.
+  if (uint32_t(to) + count <= 0x10000 && uint32_t(from) + count <= 0x10000) {
+    std::memmove(base_ + to, base_ + from, count);
+    return;
+  }
+  // Choose the direction that keeps overlapping data intact.
+  uint16_t distance = uint16_t(to - from);
+  if (distance != 0 && distance < count) {
+    for (uint32_t i = count; i-- > 0;) base_[uint16_t(to + i)] = base_[uint16_t(from + i)];
+  } else {
+    for (uint32_t i = 0; i < count; ++i) base_[uint16_t(to + i)] = base_[uint16_t(from + i)];
+  }
+}
+
+void SegmentView::fill(uint16_t at, uint32_t count, uint8_t value) {
+  count = count > 0x10000 ? 0x10000 : count;
+  for (uint32_t i = 0; i < count; ++i) base_[uint16_t(at + i)] = value;
+}
+
+}  // namespace kvo

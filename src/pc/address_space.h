@@ -1,0 +1,114 @@
+// The PC's 1 MiB real-mode address space.
+//
+// Plain RAM everywhere except the display-memory window 0xA0000-0xBFFFF,
+// which belongs to the video adapter: accesses there go to the device
+// registered with map_display_memory() (planes, latches, map mask are its
+// business). Every linear address wraps at 0xFFFFF, as on an 8086.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace kvo {
+
+constexpr uint32_t kAddressSpaceSize = 0x100000;
+constexpr uint32_t kAddressMask = kAddressSpaceSize - 1;
+constexpr uint32_t kDisplayMemoryStart = 0xA0000;
+constexpr uint32_t kDisplayMemoryEnd = 0xC0000;  // exclusive
+constexpr uint16_t kBasicSegment = 0x1000;       // BASIC memory: 0x10000-0x1FFFF
+constexpr uint16_t kChannelBufferSegment = 0x2000;
+constexpr uint16_t kNativeSegment = 0xF000;      // native routines' far addresses
+
+// A device that decodes the display-memory window (the video adapter).
+class DisplayMemory {
+ public:
+  virtual ~DisplayMemory() = default;
+  // offset is relative to 0xA0000 (0 to 0x1FFFF).
+  virtual uint8_t read_display(uint32_t offset) = 0;
+  virtual void write_display(uint32_t offset, uint8_t value) = 0;
+};
+
+inline constexpr uint32_t linear_address(uint16_t segment, uint16_t offset) {
+  return ((uint32_t(segment) << 4) + offset) & kAddressMask;
+}
+
+class AddressSpace {
+ public:
+  AddressSpace();
+
+  void map_display_memory(DisplayMemory* device) { display_ = device; }
+
+  uint8_t read8(uint32_t linear) {
+    linear &= kAddressMask;
+    if (is_display(linear)) return display_->read_display(linear - kDisplayMemoryStart);
+    return ram_[linear];
+  }
+  void write8(uint32_t linear, uint8_t value) {
+    linear &= kAddressMask;
+    if (is_display(linear)) {
+      display_->write_display(linear - kDisplayMemoryStart, value);
+      return;
+    }
+    ram_[linear] = value;
+  }
+  uint16_t read16(uint32_t linear) {
+    return uint16_t(read8(linear) | (read8(linear + 1) << 8));
+  }
+  void write16(uint32_t linear, uint16_t value) {
+    write8(linear, uint8_t(value));
+    write8(linear + 1, uint8_t(value >> 8));
+  }
+
+  // Direct access to RAM for the fast views (BASIC memory, the BIOS data
+  // area, the channel-buffer pool). Never used for the display window.
+  uint8_t* ram() { return ram_.get(); }
+  uint8_t* segment_base(uint16_t segment) { return ram_.get() + (uint32_t(segment) << 4); }
+
+ private:
+  bool is_display(uint32_t linear) const {
+    return display_ != nullptr && linear >= kDisplayMemoryStart && linear < kDisplayMemoryEnd;
+  }
+
+  std::unique_ptr<uint8_t[]> ram_;
+  DisplayMemory* display_ = nullptr;
+};
+
+// The interpreter's fast view of one 64 KiB segment (BASIC memory).
+// Addresses are 16-bit offsets and wrap inside the segment, so no access
+// can leave it. Multi-byte values are little-endian.
+class SegmentView {
+ public:
+  explicit SegmentView(uint8_t* base) : base_(base) {}
+
+  uint8_t byte(uint16_t a) const { return base_[a]; }
+  void set_byte(uint16_t a, uint8_t v) { base_[a] = v; }
+
+  uint16_t word(uint16_t a) const {
+    return uint16_t(base_[a] | (base_[uint16_t(a + 1)] << 8));
+  }
+  void set_word(uint16_t a, uint16_t v) {
+    base_[a] = uint8_t(v);
+    base_[uint16_t(a + 1)] = uint8_t(v >> 8);
+  }
+  uint32_t dword(uint16_t a) const {
+    return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
+  }
+  void set_dword(uint16_t a, uint32_t v) {
+    set_word(a, uint16_t(v));
+    set_word(uint16_t(a + 2), uint16_t(v >> 16));
+  }
+
+  // Copies with wrap-around; regions may overlap (memmove semantics).
+  void copy(uint16_t to, uint16_t from, uint32_t count);
+  void fill(uint16_t at, uint32_t count, uint8_t value);
+
+  uint8_t* base() const { return base_; }
+
+ private:
+  uint8_t* base_;
+};
+
+using BasicMemory = SegmentView;
+
+}  // namespace kvo

@@ -1,0 +1,24 @@
+// The PC that stands in for DOS, the BIOS and the hardware: everything the
+// interpreter takes from its platform, and what the front ends observe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "pc/address_space.h"
+
+namespace kvo {
+
+class PcModel {
+ public:
+  PcModel() = default;
+  PcModel(const PcModel&) = delete;
+  PcModel& operator=(const PcModel&) = delete;
+
+  AddressSpace memory;
+
+  // BASIC memory: the 64 KiB at segment 0x1000.
+  BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment)); }
+};
+
+}  // namespace kvo

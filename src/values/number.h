@@ -1,0 +1,62 @@
+// Numeric values: a 32-bit word and an exponent byte.
+//
+// Exponent 0: an IntValue, the word a two's complement integer.
+// Exponent 1 to 255: a RealValue, (1 + f/2^31) * 2^(E-128), where the word's
+// bit 31 is the sign and bits 0 to 30 the fraction f. There is no real zero:
+// zero is always the IntValue 0. All arithmetic works on these bits with
+// integer operations only (no host floating point).
+#pragma once
+
+#include <cstdint>
+
+#include "pc/address_space.h"
+
+namespace kvo {
+
+struct Number {
+  uint32_t word = 0;
+  uint8_t exponent = 0;
+
+  constexpr bool is_int() const { return exponent == 0; }
+  constexpr bool is_zero() const { return exponent == 0 && word == 0; }
+  constexpr int32_t as_int() const { return int32_t(word); }
+  constexpr bool operator==(const Number&) const = default;
+};
+
+constexpr Number int_value(int32_t v) { return Number{uint32_t(v), 0}; }
+constexpr Number real_value(uint8_t exponent, uint32_t mantissa_word) { return Number{mantissa_word, exponent}; }
+constexpr Number kTrue = int_value(-1);
+constexpr Number kFalse = int_value(0);
+
+// Five-byte numeric slot in BASIC memory: word (LSB first), then exponent.
+inline Number load_number(const BasicMemory& mem, uint16_t at) {
+  return Number{mem.dword(at), mem.byte(uint16_t(at + 4))};
+}
+inline void store_number_slot(BasicMemory& mem, uint16_t at, Number v) {
+  mem.set_dword(at, v.word);
+  mem.set_byte(uint16_t(at + 4), v.exponent);
+}
+
+// Conversions. to_int raises "Too big" for magnitudes of 2^31 and more.
+Number to_real(Number v);
+Number to_int(Number v);
+int32_t to_int32(Number v);  // to_int(v).as_int()
+
+Number negate(Number v);
+
+// The binary operators of the language; errors are raised with signal_error.
+Number add(Number a, Number b);
+Number subtract(Number a, Number b);
+Number multiply(Number a, Number b);
+Number divide(Number a, Number b);
+Number power(Number a, Number b);
+Number int_divide(Number a, Number b);     // DIV
+Number int_remainder(Number a, Number b);  // MOD
+Number bit_and(Number a, Number b);
+Number bit_or(Number a, Number b);
+Number bit_eor(Number a, Number b);
+
+// -1, 0 or 1 as a is below, equal to or above b.
+int compare(Number a, Number b);
+
+}  // namespace kvo
