@@ -17,6 +17,9 @@ class PcModel {
 
   AddressSpace memory;
 
+  // Every byte the VDU driver shows as text, for the headless transcript.
+  std::function<void(uint8_t)> screen_tap;
+
   // BASIC memory: the 64 KiB at segment 0x1000.
   BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment)); }
 };

@@ -1,0 +1,12 @@
+// The VDU driver: the one consumer of the character-output stream.
+#pragma once
+
+#include <cstdint>
+
+#include "core/interpreter.h"
+
+namespace kvo {
+
+void vdu_write(Interpreter& in, uint8_t c);
+
+}  // namespace kvo
