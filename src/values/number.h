@@ -59,4 +59,21 @@ Number bit_eor(Number a, Number b);
 // -1, 0 or 1 as a is below, equal to or above b.
 int compare(Number a, Number b);
 
+// The real operations alone, for callers that already hold reals (the maths
+// functions, number conversion). Each operand must be a RealValue or the
+// IntValue 0; the result is a RealValue or the IntValue 0.
+Number real_add(Number a, Number b);
+Number real_subtract(Number a, Number b);
+Number real_multiply(Number a, Number b);
+Number real_divide(Number a, Number b);
+
+// The exact RealValue of an unsigned 32-bit integer (0 gives the IntValue 0).
+Number real_from_unsigned(uint32_t m);
+
+// Bit-level views of a value.
+constexpr uint32_t kSignBit = 0x80000000u;
+constexpr bool is_negative(Number v) { return v.is_int() ? int32_t(v.word) < 0 : (v.word & kSignBit) != 0; }
+// A real's 32-bit magnitude with its leading 1 restored.
+constexpr uint32_t magnitude_of(Number real) { return real.word | kSignBit; }
+
 }  // namespace kvo
