@@ -1,4 +1,5 @@
 // Jumps and loops: GOTO, GOSUB, RETURN, IF, ON, REPEAT, UNTIL, FOR, NEXT.
+// Their frames live on the control stack (exec/frames.h).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,14 @@
 
 namespace kvo {
 
+uint16_t stmt_goto(Interpreter& in, uint16_t pos);
+uint16_t stmt_gosub(Interpreter& in, uint16_t pos);
+uint16_t stmt_return(Interpreter& in, uint16_t pos);
+uint16_t stmt_if(Interpreter& in, uint16_t pos);
 uint16_t stmt_on(Interpreter& in, uint16_t pos);
+uint16_t stmt_repeat(Interpreter& in, uint16_t pos);
+uint16_t stmt_until(Interpreter& in, uint16_t pos);
+uint16_t stmt_for(Interpreter& in, uint16_t pos);
+uint16_t stmt_next(Interpreter& in, uint16_t pos);
 
 }  // namespace kvo

@@ -20,4 +20,30 @@ constexpr int kErrorLocalStackLevel = 2;
 constexpr int kErrorLocalOnErrorText = 4;
 constexpr int kErrorLocalSize = 6;
 
+// GosubFrame: tag, return position. RepeatFrame: tag, loop position.
+constexpr int kGosubSize = 4;
+constexpr int kRepeatSize = 4;
+constexpr int kReturnPosition = 2;
+
+// ForFrame.
+constexpr int kForVariable = 2;
+constexpr int kForLoopPosition = 4;
+constexpr int kForStep = 6;        // word at 6, exponent at 10, type code at 11
+constexpr int kForLimit = 12;      // word at 12, exponent at 16, type code at 17
+constexpr int kForSize = 18;
+
+// ProcFrame and FnFrame: tag, return position.
+constexpr int kCallSize = 4;
+
+// LocalFrame: tag, address, then for a number the exponent, type code,
+// high and low words of the saved value; for a string its length, type
+// code &81 and the saved bytes.
+constexpr int kLocalAddress = 2;
+constexpr int kLocalExponentOrLength = 4;
+constexpr int kLocalType = 5;
+constexpr int kLocalHighWord = 6;
+constexpr int kLocalLowWord = 8;
+constexpr int kLocalNumberSize = 10;
+constexpr int kLocalStringHeader = 6;
+
 }  // namespace kvo::frame

@@ -5,7 +5,6 @@
 namespace kvo {
 
 uint16_t assignment(Interpreter&, uint16_t) { signal_error(err::kMistake); }
-bool function_return(Interpreter&, uint16_t) { signal_error(err::kNoFn); }
 uint16_t assemble(Interpreter&, uint16_t) { signal_error(err::kSyntax); }
 void star_command(Interpreter&, uint16_t) { signal_error(254, "Bad command"); }
 

@@ -9,8 +9,6 @@
 namespace kvo {
 
 uint16_t assignment(Interpreter& in, uint16_t pos);
-// `=` in an FN body: true when the body's loop must return to its caller.
-bool function_return(Interpreter& in, uint16_t pos);
 uint16_t assemble(Interpreter& in, uint16_t pos);
 void star_command(Interpreter& in, uint16_t pos);
 

@@ -7,6 +7,7 @@
 #include "exec/statement_table.h"
 #include "os/escape.h"
 #include "exec/pending_statements.h"
+#include "exec/procedures.h"
 #include "exec/simple_statements.h"
 #include "values/print_char.h"
 

@@ -11,6 +11,7 @@ constexpr uint32_t kTypeAheadTail = 0x41C;
 }  // namespace
 
 void statement_poll(Interpreter& in) {
+  in.pc.keyboard.poll();
   uint8_t count = uint8_t(in.ws.poll_counter() - 1);
   if (count == 0) {
     count = ws::kInitialPollCounter;
