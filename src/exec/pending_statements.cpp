@@ -48,5 +48,7 @@ int evaluate_string(Interpreter& in, uint16_t& pos) {
 
 namespace kvo {
 void close_all_channels(Interpreter&) {}
+uint16_t print_to_channel(Interpreter&, uint16_t) { signal_error(err::kSyntax); }
+uint16_t input_from_channel(Interpreter&, uint16_t) { signal_error(err::kSyntax); }
 uint32_t read_time_centiseconds(Interpreter&) { return 1; }
 }  // namespace kvo

@@ -7,6 +7,8 @@
 #include "exec/control_flow.h"
 #include "exec/procedures.h"
 #include "exec/simple_statements.h"
+#include "values/input_statement.h"
+#include "values/print_statement.h"
 
 namespace kvo {
 
@@ -48,7 +50,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* E5 GOTO     */ stmt_goto,
     /* E6 GCOL     */ stmt_unavailable,
     /* E7 IF       */ stmt_if,
-    /* E8 INPUT    */ stmt_unavailable,
+    /* E8 INPUT    */ stmt_input,
     /* E9 LET      */ stmt_unavailable,
     /* EA LOCAL    */ stmt_local,
     /* EB MODE     */ stmt_unavailable,
@@ -57,20 +59,20 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* EE ON       */ stmt_on,
     /* EF VDU      */ stmt_unavailable,
     /* F0 PLOT     */ stmt_unavailable,
-    /* F1 PRINT    */ stmt_unavailable,
+    /* F1 PRINT    */ stmt_print,
     /* F2 PROC     */ stmt_proc,
-    /* F3 READ     */ stmt_unavailable,
+    /* F3 READ     */ stmt_read,
     /* F4 REM      */ stmt_rest_of_line,
     /* F5 REPEAT   */ stmt_repeat,
     /* F6 REPORT   */ stmt_report,
-    /* F7 RESTORE  */ stmt_unavailable,
+    /* F7 RESTORE  */ stmt_restore,
     /* F8 RETURN   */ stmt_return,
     /* F9 RUN      */ stmt_run,
     /* FA STOP     */ stmt_stop,
     /* FB COLOUR   */ stmt_unavailable,
     /* FC TRACE    */ stmt_trace,
     /* FD UNTIL    */ stmt_until,
-    /* FE WIDTH    */ stmt_unavailable,
+    /* FE WIDTH    */ stmt_width,
     /* FF OSCLI    */ stmt_unavailable,
 };
 
