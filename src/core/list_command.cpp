@@ -14,62 +14,6 @@ namespace kvo {
 
 namespace {
 
-constexpr uint8_t kListSpace = 1;
-constexpr uint8_t kListFor = 2;
-constexpr uint8_t kListRepeat = 4;
-
-// FOR and REPEAT nesting, carried from line to line.
-struct Indentation {
-  int for_level = 0;
-  int repeat_level = 0;
-
-  // Raises or lowers a level when the byte opens or closes a loop.
-  void track(uint8_t b) {
-    if (b == tok::kFor) ++for_level;
-    if (b == tok::kRepeat) ++repeat_level;
-    if (b == tok::kNext && for_level > 0) --for_level;
-    if (b == tok::kUntil && repeat_level > 0) --repeat_level;
-  }
-};
-
-void print_line_number(Interpreter& in, uint16_t number) {
-  int digits = number >= 10000 ? 5 : number >= 1000 ? 4 : number >= 100 ? 3 : number >= 10 ? 2 : 1;
-  print_spaces(in, 5 - digits);
-  print_decimal(in, number);
-}
-
-void list_one_line(Interpreter& in, uint16_t line, Indentation& indent) {
-  BasicMemory& mem = in.mem;
-  uint8_t options = in.ws.list_options();
-  uint16_t text = uint16_t(line + 3);
-  uint8_t first = mem.byte(text);
-  print_line_number(in, line_number_at(mem, line));
-  if (first == tok::kNext || first == tok::kUntil) indent.track(first);
-  if (options & kListSpace) print_char(in, ' ');
-  if (options & kListRepeat) print_spaces(in, 2 * indent.repeat_level);
-  if (options & kListFor) print_spaces(in, 2 * indent.for_level);
-  if (first == tok::kFor || first == tok::kRepeat) indent.track(first);
-
-  int quotes = 0;
-  uint16_t p = text;
-  for (int guard = 0; mem.byte(p) != kCR && guard < 256; ++guard) {
-    uint8_t b = mem.byte(p);
-    if (b == '"') ++quotes;
-    if (quotes & 1) {
-      print_char(in, b);
-      p = uint16_t(p + 1);
-    } else if (b == tok::kLineNumber) {
-      p = uint16_t(p + 1);
-      print_decimal(in, decode_line_number(mem, p));
-    } else {
-      print_token(in, b);
-      p = uint16_t(p + 1);
-      indent.track(mem.byte(p));
-    }
-  }
-  print_newline(in);
-}
-
 // Whether the filter bytes occur anywhere in the line's text.
 bool line_contains(const BasicMemory& mem, uint16_t line, uint16_t filter, int filter_length) {
   int text_length = mem.byte(line) - 4;
@@ -102,12 +46,12 @@ uint16_t stmt_list(Interpreter& in, uint16_t pos) {
     filter_length = int(uint16_t(skip_to_line_end(in, filter) - filter));
   }
 
-  Indentation indent;
+  ListIndent indent;
   for (uint16_t line = find_line(in, range.first).position; mem.byte(line) != 0;
        line = uint16_t(line + mem.byte(line))) {
     if (line_number_at(mem, line) > range.last) break;
     if (filter_length >= 0 && !line_contains(mem, line, filter, filter_length)) continue;
-    list_one_line(in, line, indent);
+    list_line(in, line, indent);
     escape_poll(in);
     escape_check(in);
   }

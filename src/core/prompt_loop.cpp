@@ -5,6 +5,7 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/line_numbers.h"
+#include "core/lister.h"
 #include "core/program_commands.h"
 #include "core/program_store.h"
 #include "core/tokeniser.h"
@@ -19,22 +20,11 @@ namespace {
 
 constexpr uint32_t kOutermostRegion = 0x10000;
 
-void print_auto_number(Interpreter& in, uint16_t number) {
-  char digits[6];
-  int count = 0;
-  do {
-    digits[count++] = char('0' + number % 10);
-    number = uint16_t(number / 10);
-  } while (number != 0);
-  print_spaces(in, 5 - count);
-  while (count > 0) print_char(in, uint8_t(digits[--count]));
-}
-
 // Supplies this line's AUTO number and advances auto_line; 0 when AUTO is off.
 uint16_t take_auto_number(Interpreter& in) {
   uint16_t number = in.ws.auto_line();
   if (number == 0) return 0;
-  print_auto_number(in, number);
+  print_line_number_right_aligned(in, number);
   uint32_t next = uint32_t(number) + in.ws.auto_step();
   if (next > 0xFFFF) signal_error(err::kTooBig);
   in.ws.set_auto_line(uint16_t(next));
