@@ -48,6 +48,7 @@ HeadlessFrontEnd::HeadlessFrontEnd(PcModel& pc, HeadlessOptions options)
 HeadlessFrontEnd::~HeadlessFrontEnd() { detach(); }
 
 bool HeadlessFrontEnd::attach(std::string& error) {
+  detach();
   KeyScript script;
   if (!options_.keys_file.empty()) {
     std::string text;
