@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "pc/address_space.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
 
 namespace kvo {
 
@@ -16,6 +18,8 @@ class PcModel {
   PcModel& operator=(const PcModel&) = delete;
 
   AddressSpace memory;
+  Clock clock{memory};
+  Keyboard keyboard{memory, clock};
 
   // Every byte the VDU driver shows as text, for the headless transcript.
   std::function<void(uint8_t)> screen_tap;
