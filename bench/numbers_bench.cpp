@@ -1,0 +1,62 @@
+// Operations per second of the number core: integer and real add, real
+// multiply and divide, decimal formatting and reading.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "values/maths.h"
+#include "values/number.h"
+#include "values/number_format.h"
+
+namespace {
+
+using kvo::Number;
+using Clock = std::chrono::steady_clock;
+
+volatile uint32_t sink;
+
+template <typename F>
+void measure(const char* name, uint32_t count, F op) {
+  auto start = Clock::now();
+  uint32_t acc = 0;
+  for (uint32_t i = 0; i < count; ++i) acc += op(i);
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+  sink = acc;
+  uint64_t per_second = ns > 0 ? uint64_t(count) * 1000000000ull / uint64_t(ns) : 0;
+  std::printf("%-16s %12llu ops/s\n", name, static_cast<unsigned long long>(per_second));
+}
+
+}  // namespace
+
+int main() {
+  constexpr uint32_t kCount = 5000000;
+  const Number third = kvo::divide(kvo::int_value(1), kvo::int_value(3));
+  const Number seven = kvo::real_value(0x82, 0x60000000);
+
+  measure("integer add", kCount, [](uint32_t i) {
+    return kvo::add(kvo::int_value(int32_t(i)), kvo::int_value(12345)).word;
+  });
+  measure("real add", kCount, [&](uint32_t i) {
+    return kvo::add(third, Number{i & 0x7FFFFFFF, 0x80}).word;
+  });
+  measure("real multiply", kCount, [&](uint32_t i) {
+    return kvo::multiply(seven, Number{i & 0x7FFFFFFF, 0x80}).word;
+  });
+  measure("real divide", kCount, [&](uint32_t i) {
+    return kvo::divide(seven, Number{i & 0x7FFFFFFF, 0x80}).word;
+  });
+  measure("format G9", kCount / 10, [&](uint32_t i) {
+    uint8_t buf[kvo::kMaxNumberText];
+    return uint32_t(kvo::format_number(Number{i * 2654435761u & 0x7FFFFFFF, uint8_t(0x60 + (i & 0x3F))},
+                                       kvo::FormatSpec{}, buf));
+  });
+  measure("read 3.14159265", kCount / 10, [](uint32_t) {
+    static const uint8_t text[] = "3.14159265";
+    std::size_t pos = 0;
+    return kvo::read_number(text, sizeof text - 1, pos).word;
+  });
+  measure("SIN", kCount / 10, [](uint32_t i) {
+    return kvo::sine(Number{i & 0x7FFFFFFF, uint8_t(0x70 + (i & 0x1F))}).word;
+  });
+  return 0;
+}

@@ -1,0 +1,104 @@
+#include "core/lister.h"
+
+#include <string_view>
+
+#include "core/keyword_table.h"
+#include "core/line_numbers.h"
+#include "core/tokens.h"
+#include "values/print_char.h"
+
+namespace kvo {
+namespace {
+
+constexpr uint8_t kCR = 0x0D;
+constexpr int kLineNumberColumns = 5;
+
+// LISTO bits.
+constexpr uint8_t kSpaceAfterNumber = 1;
+constexpr uint8_t kIndentFor = 2;
+constexpr uint8_t kIndentRepeat = 4;
+
+int digit_count(uint16_t n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+}  // namespace
+
+void print_token(Interpreter& in, uint8_t byte) {
+  if (byte >= 0x0A && byte <= 0x7F) {
+    print_char(in, byte);
+    return;
+  }
+  for (char c : token_text(byte)) print_char(in, uint8_t(c));
+}
+
+void print_text(Interpreter& in, const uint8_t* text) {
+  while (*text != 0) print_token(in, *text++);
+}
+
+void ListIndent::note(uint8_t byte) {
+  switch (byte) {
+    case tok::kFor: ++for_level; break;
+    case tok::kRepeat: ++repeat_level; break;
+    case tok::kNext: if (for_level > 0) --for_level; break;
+    case tok::kUntil: if (repeat_level > 0) --repeat_level; break;
+    default: break;
+  }
+}
+
+void print_line_number(Interpreter& in, uint16_t number) {
+  char digits[kLineNumberColumns];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + number % 10);
+    number = uint16_t(number / 10);
+  } while (number != 0);
+  while (n > 0) print_char(in, uint8_t(digits[--n]));
+}
+
+void print_line_number_right_aligned(Interpreter& in, uint16_t number) {
+  print_spaces(in, kLineNumberColumns - digit_count(number));
+  print_line_number(in, number);
+}
+
+uint16_t list_line_text(Interpreter& in, uint16_t text_position, ListIndent* indent) {
+  uint16_t p = text_position;
+  bool in_quotes = false;
+  // A damaged line may lack its CR: one turn of memory is the most listed.
+  for (uint32_t budget = 0x10000; budget != 0; --budget) {
+    const uint8_t b = in.mem.byte(p++);
+    if (b == kCR) break;
+    if (b == '"') in_quotes = !in_quotes;
+    if (in_quotes) {
+      print_char(in, b);
+    } else if (b == tok::kLineNumber) {
+      print_line_number(in, decode_line_number(in.mem, p));
+    } else {
+      print_token(in, b);
+      if (indent != nullptr) indent->note(in.mem.byte(p));
+    }
+  }
+  print_newline(in);
+  return p;
+}
+
+void list_line(Interpreter& in, uint16_t line_position, ListIndent& indent) {
+  const uint16_t text = uint16_t(line_position + 3);
+  const uint8_t first = in.mem.byte(text);
+  const uint8_t options = in.ws.list_options();
+
+  print_line_number_right_aligned(in, in.mem.word(uint16_t(line_position + 1)));
+  if (first == tok::kNext || first == tok::kUntil) indent.note(first);
+  if (options & kSpaceAfterNumber) print_spaces(in, 1);
+  if (options & kIndentRepeat) print_spaces(in, 2 * indent.repeat_level);
+  if (options & kIndentFor) print_spaces(in, 2 * indent.for_level);
+  if (first == tok::kFor || first == tok::kRepeat) indent.note(first);
+  list_line_text(in, text, &indent);
+}
+
+}  // namespace kvo
