@@ -37,7 +37,7 @@ bool renumber_token(BasicMemory& mem, uint32_t table, uint32_t table_end, uint16
 LineRange read_line_range(Interpreter& in, uint16_t& pos) {
   BasicMemory& mem = in.mem;
   LineRange range{};
-  pos = skip_spaces(mem, pos);
+  skip_spaces(mem, pos);
   if (mem.byte(pos) == '.') {
     range.first = in.ws.erl();
     pos = uint16_t(pos + 1);
@@ -46,7 +46,7 @@ LineRange read_line_range(Interpreter& in, uint16_t& pos) {
   }
   range.last = range.first;
   if (!range_ends(in, pos)) {
-    pos = uint16_t(skip_spaces(mem, pos) + 1);
+    pos = uint16_t(after_spaces(mem, pos) + 1);
     range.last = parse_line_number(mem, pos);
   }
   return range;

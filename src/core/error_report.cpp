@@ -59,7 +59,7 @@ uint16_t stmt_report(Interpreter& in, uint16_t pos) {
 }
 
 uint16_t on_error(Interpreter& in, uint16_t pos) {
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   uint8_t b = in.mem.byte(pos);
   if (b == tok::kOff) {
     in.ws.set_on_error_text(0);

@@ -40,9 +40,9 @@ uint16_t stmt_list(Interpreter& in, uint16_t pos) {
 
   uint16_t filter = 0;
   int filter_length = -1;
-  pos = skip_spaces(mem, pos);
+  skip_spaces(mem, pos);
   if (mem.byte(pos) == tok::kIf) {
-    filter = skip_spaces(mem, uint16_t(pos + 1));
+    filter = after_spaces(mem, uint16_t(pos + 1));
     filter_length = int(uint16_t(skip_to_line_end(in, filter) - filter));
   }
 

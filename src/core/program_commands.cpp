@@ -13,8 +13,7 @@ namespace {
 
 // Evaluates a file name expression into line_buffer, ended by CR.
 void file_name_to_line_buffer(Interpreter& in, uint16_t& pos) {
-  int length = evaluate_string(in, pos);
-  in.mem.set_byte(uint16_t(ws::kLineBuffer + length), kCR);
+  copy_to_accumulator(in, evaluate_string(in, pos));
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ uint16_t stmt_save(Interpreter& in, uint16_t pos) {
   check_program(in);
   file_name_to_line_buffer(in, pos);
   uint16_t page = in.ws.page();
-  save_file_block(in, ws::kLineBuffer, page, uint16_t(in.ws.top() - page));
+  save_file_block(in, ws::kLineBuffer, kBasicSegment, page, uint16_t(in.ws.top() - page));
   throw PromptRestart{};
 }
 

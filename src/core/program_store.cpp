@@ -112,8 +112,8 @@ void load_program(Interpreter& in) {
   uint16_t page = in.ws.page();
   uint32_t limit = in.sp >= 257 ? in.sp - 257 : 0;
   uint32_t capacity = limit > page ? limit - page : 0;
-  uint32_t loaded = load_file_block(in, ws::kLineBuffer, page, capacity);
-  if (loaded == capacity) {
+  LoadedBlock loaded = load_file_block(in, ws::kLineBuffer, kBasicSegment, page, capacity);
+  if (loaded.count == capacity) {
     new_program(in);
     signal_error(err::kNoRoom);
   }

@@ -48,7 +48,7 @@ void prompt_once(Interpreter& in) {
 
   uint16_t pos = ws::kLineBuffer;
   uint16_t number = parse_line_number(in.mem, pos);
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   if (number == 0) number = auto_number;
 
   uint16_t end = tokenise(in.mem, pos, ws::kTokenBuffer, TokeniseState::kStatementStart);

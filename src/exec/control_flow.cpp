@@ -43,7 +43,7 @@ int32_t line_operand(Interpreter& in, uint16_t& pos) {
 
 // After THEN or ELSE: a line-number token jumps, anything else runs.
 uint16_t enter_branch(Interpreter& in, uint16_t pos) {
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) == tok::kLineNumber) {
     uint16_t p = uint16_t(pos + 1);
     return jump_to_line(in, decode_line_number(in.mem, p));
@@ -79,8 +79,6 @@ uint16_t find_on_item(const Interpreter& in, uint16_t pos, int count, uint8_t se
   return pos;
 }
 
-bool is_negative(Number v) { return (v.word & 0x80000000u) != 0; }
-
 }  // namespace
 
 uint16_t stmt_goto(Interpreter& in, uint16_t pos) { return jump_to_line(in, line_operand(in, pos)); }
@@ -103,7 +101,7 @@ uint16_t stmt_return(Interpreter& in, uint16_t) {
 uint16_t stmt_if(Interpreter& in, uint16_t pos) {
   int32_t condition = evaluate_integer(in, pos);
   if (condition == 0) return take_else_branch(in, pos, 0);
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) == tok::kThen) return enter_branch(in, uint16_t(pos + 1));
   return pos;
 }
@@ -111,7 +109,7 @@ uint16_t stmt_if(Interpreter& in, uint16_t pos) {
 uint16_t stmt_on(Interpreter& in, uint16_t pos) {
   if (in.mem.byte(pos) == tok::kError) return on_error(in, uint16_t(pos + 1));
   int32_t selector = evaluate_integer(in, pos);
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   uint8_t kind = in.mem.byte(pos);
   if (kind != tok::kGoto && kind != tok::kGosub && kind != tok::kProc) signal_error(kErrOnSyntax);
   pos = uint16_t(pos + 1);
@@ -146,16 +144,16 @@ uint16_t stmt_until(Interpreter& in, uint16_t pos) {
 uint16_t stmt_for(Interpreter& in, uint16_t pos) {
   VariableRef var = find_or_create_variable(in, pos);
   if (is_string_type(var.type)) signal_error(kErrForVariable);
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) != '=') signal_error(err::kMistake);
   pos = uint16_t(pos + 1);
   store_number(in, var, evaluate_number(in, pos));
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) != tok::kTo) signal_error(kErrNoTo);
   pos = uint16_t(pos + 1);
   Number limit = evaluate_number(in, pos);
   Number step = int_value(1);
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) == tok::kStep) {
     pos = uint16_t(pos + 1);
     step = evaluate_number(in, pos);
@@ -195,7 +193,7 @@ uint16_t stmt_next(Interpreter& in, uint16_t pos) {
     bool finished = is_negative(step) ? compare(value, limit) < 0 : compare(limit, value) < 0;
     if (!finished) return frame_word(in, frame::kForLoopPosition);
     drop_frame(in, frame::kForSize);
-    pos = skip_spaces(mem, pos);
+    skip_spaces(mem, pos);
     if (mem.byte(pos) != ',') return pos;
     pos = uint16_t(pos + 1);
   }

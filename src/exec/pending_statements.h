@@ -8,7 +8,6 @@
 
 namespace kvo {
 
-uint16_t assignment(Interpreter& in, uint16_t pos);
 uint16_t assemble(Interpreter& in, uint16_t pos);
 void star_command(Interpreter& in, uint16_t pos);
 

@@ -10,6 +10,7 @@
 #include "exec/procedures.h"
 #include "exec/simple_statements.h"
 #include "values/print_char.h"
+#include "values/variables.h"
 
 namespace kvo {
 
@@ -23,7 +24,7 @@ void run_statements(Interpreter& in, uint16_t pos) {
     statement_poll(in);
     uint8_t b;
     for (;;) {
-      pos = skip_spaces(mem, pos);
+      skip_spaces(mem, pos);
       b = mem.byte(pos);
       if (b == ':') {
         pos = uint16_t(pos + 1);
@@ -34,18 +35,18 @@ void run_statements(Interpreter& in, uint16_t pos) {
       }
     }
     if (b >= tok::kFirstStatement) {
-      pos = kStatementTable[b - tok::kFirstStatement](in, skip_spaces(mem, uint16_t(pos + 1)));
+      pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
     } else if (b == tok::kElse) {
       pos = skip_to_line_end(in, pos);
     } else if (b == '*') {
       star_command(in, uint16_t(pos + 1));
       pos = skip_to_line_end(in, pos);
     } else if (b == '=') {
-      if (function_return(in, skip_spaces(mem, uint16_t(pos + 1)))) return;
+      if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return;
     } else if (b == '[') {
       pos = assemble(in, uint16_t(pos + 1));
     } else {
-      pos = assignment(in, pos);
+      assignment(in, pos);
     }
   }
 }
@@ -79,7 +80,7 @@ uint16_t next_line(Interpreter& in, uint16_t line) {
 }
 
 bool end_of_statement(const Interpreter& in, uint16_t& pos) {
-  pos = skip_spaces(in.mem, pos);
+  skip_spaces(in.mem, pos);
   uint8_t b = in.mem.byte(pos);
   return b == ':' || b == kCR || b == tok::kElse;
 }

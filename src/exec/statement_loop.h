@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
+#include "core/text_scan.h"
 
 namespace kvo {
 
@@ -30,10 +31,6 @@ void statement_loop(Interpreter& in, uint16_t pos, uint32_t region_top);
 // TRACE output, and the position of its first text byte.
 uint16_t next_line(Interpreter& in, uint16_t line);
 
-inline uint16_t skip_spaces(const BasicMemory& mem, uint16_t pos) {
-  while (mem.byte(pos) == ' ') pos = uint16_t(pos + 1);
-  return pos;
-}
 // Skips spaces; true when a `:`, CR or ELSE follows (pos left on it).
 bool end_of_statement(const Interpreter& in, uint16_t& pos);
 // Raises "Syntax error" unless the statement ends at pos (after spaces).

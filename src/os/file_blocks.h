@@ -3,6 +3,11 @@
 #include <cstdint>
 #include "core/interpreter.h"
 namespace kvo {
-uint32_t load_file_block(Interpreter& in, uint16_t name, uint16_t address, uint32_t capacity);
-void save_file_block(Interpreter& in, uint16_t name, uint16_t address, uint32_t length);
+constexpr uint32_t kMaxFileBlock = 0x10000;
+struct LoadedBlock {
+  uint32_t count;
+  bool short_read;
+};
+LoadedBlock load_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset, uint32_t maximum);
+void save_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset, uint32_t length);
 }  // namespace kvo

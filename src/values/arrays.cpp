@@ -1,0 +1,114 @@
+#include "values/arrays.h"
+
+#include "core/errors.h"
+#include "exec/machine_stack.h"
+#include "values/evaluator.h"
+
+namespace kvo {
+namespace {
+
+constexpr uint32_t kHeapLimit = 0xFE00;  // nothing dimensioned may reach it
+constexpr int kMaxDimensions = 255;
+
+constexpr uint32_t element_size(uint8_t type) { return type == type_code::kReal ? 5 : 4; }
+
+uint16_t size_address(uint16_t descriptor, int dimension) { return uint16_t(descriptor + 1 + 2 * dimension); }
+
+// Reserves and zeroes the bytes from start to start + count as the new
+// heap_top, with the room checks every DIM makes.
+void reserve(Interpreter& in, uint32_t start, uint32_t count) {
+  const uint32_t end = start + count;
+  if (end >= kHeapLimit || end + 512 >= in.sp) signal_error(kErrorDimSpace);
+  in.ws.set_heap_top(uint16_t(end));
+  in.mem.fill(uint16_t(start), count, 0);
+}
+
+// DIM name(b1, b2, ...), pos on the '(' and array the new record's value.
+// The dimension count is written only once every bound is good, so a failed
+// DIM leaves a record that every later reference rejects with "Array".
+void declare_array(Interpreter& in, VariableRef array, uint16_t& pos) {
+  ++pos;
+  const uint16_t descriptor = array.address;
+  uint32_t count = 1;
+  int dimensions = 0;
+  for (;;) {
+    const int32_t bound = evaluate_integer(in, pos);
+    if (bound < 0 || dimensions == kMaxDimensions) signal_error(kErrorBadDim);
+    const uint32_t size = uint32_t(bound) + 1;
+    if (size >= 0x10000) signal_error(kErrorDimSpace);
+    in.mem.set_word(size_address(descriptor, dimensions++), uint16_t(size));
+    count *= size;
+    if (count >= 0x10000) signal_error(kErrorDimSpace);
+    if (accept_comma(in, pos)) continue;
+    expect_close_bracket(in, pos);
+    break;
+  }
+  const uint32_t bytes = count * element_size(array.type);
+  if (bytes >= 0x10000) signal_error(kErrorDimSpace);
+  const uint32_t start = uint32_t(size_address(descriptor, dimensions));
+  in.mem.set_byte(descriptor, uint8_t(dimensions));
+  reserve(in, start, bytes);
+}
+
+// DIM name size: the variable gets heap_top, then size + 1 bytes go there.
+void declare_byte_block(Interpreter& in, uint16_t& pos) {
+  Lookup l = find_variable(in, pos);
+  if (l.status == LookupStatus::kNotAName) signal_error(kErrorBadDim);
+  const VariableRef ref = l.found() ? l.ref : create_variable(in, pos, l.link);
+  if (is_string_type(ref.type) || ref.type == type_code::kByte) signal_error(kErrorBadDim);
+  store_number(in, ref, int_value(in.ws.heap_top()));
+  const uint32_t bytes = uint32_t(evaluate_integer(in, pos)) + 1;
+  if (bytes >= 0x10000) signal_error(kErrorDimSpace);
+  reserve(in, in.ws.heap_top(), bytes);
+}
+
+void dim_item(Interpreter& in, uint16_t& pos) {
+  uint16_t after = pos;
+  const Lookup l = find_name(in, after);
+  if (l.is_array && l.status == LookupStatus::kNotFound) {
+    const VariableRef array = create_variable(in, pos, l.link);
+    declare_array(in, array, pos);
+    return;
+  }
+  if (l.is_array && l.found()) {
+    // An existing array: its bounds must pass as subscripts, and then an
+    // element cannot take a byte block either.
+    pos = after;
+    element_reference(in, l.ref, pos);
+    signal_error(kErrorBadDim);
+  }
+  declare_byte_block(in, pos);
+}
+
+}  // namespace
+
+VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos) {
+  const BasicMemory& mem = in.mem;
+  const uint16_t descriptor = array.address;
+  const int dimensions = mem.byte(descriptor);
+  if (dimensions == 0) signal_error(kErrorArray);
+  ++pos;
+  uint32_t index = 0;
+  for (int i = 0; i < dimensions; ++i) {
+    const uint16_t subscript = uint16_t(evaluate_integer(in, pos));
+    const uint16_t size = mem.word(size_address(descriptor, i));
+    if (subscript >= size) signal_error(kErrorSubscript);
+    index = (index * size + subscript) & 0xFFFF;
+    if (i + 1 < dimensions) {
+      expect_comma(in, pos);
+    } else {
+      expect_close_bracket(in, pos);
+    }
+  }
+  const uint32_t offset = index * element_size(array.type);
+  return {uint16_t(size_address(descriptor, dimensions) + offset), array.type};
+}
+
+void dim_statement(Interpreter& in, uint16_t& pos) {
+  do {
+    skip_spaces(in.mem, pos);
+    dim_item(in, pos);
+  } while (accept_comma(in, pos));
+}
+
+}  // namespace kvo

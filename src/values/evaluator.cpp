@@ -1,0 +1,356 @@
+#include "values/evaluator.h"
+
+#include <array>
+
+#include "core/errors.h"
+#include "core/tokens.h"
+#include "exec/machine_stack.h"
+#include "values/functions.h"
+#include "values/indirection.h"
+#if __has_include("values/number_format.h")
+#include "values/number_format.h"
+#define KVO_HAVE_NUMBER_FORMAT 1
+#endif
+#include "values/variables.h"
+
+namespace kvo {
+namespace {
+
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kQuote = '"';
+
+// Binary operators and their precedence levels, lowest first. Every level is
+// left-associative except the comparisons, of which one expression level
+// takes at most one. The comparisons '<', '=', '>' may pair up (<=, =<, <>,
+// ...): their entry has no apply function, the pair is read as a relation.
+struct BinaryOperator {
+  uint8_t byte;
+  uint8_t level;
+  Number (*apply)(Number, Number);
+};
+
+constexpr uint8_t kComparisonLevel = 3;
+constexpr uint8_t kOperandLevel = 7;  // above every operator
+
+constexpr BinaryOperator kBinaryOperators[] = {
+    {tok::kOr, 1, bit_or},   {tok::kEor, 1, bit_eor},
+    {tok::kAnd, 2, bit_and},
+    {'=', 3, nullptr},       {'<', 3, nullptr},       {'>', 3, nullptr},
+    {'+', 4, add},           {'-', 4, subtract},
+    {'*', 5, multiply},      {'/', 5, divide},        {tok::kMod, 5, int_remainder}, {tok::kDiv, 5, int_divide},
+    {'^', 6, power},
+};
+
+// Byte -> 1 + index into kBinaryOperators, 0 for a byte that is no operator.
+constexpr std::array<uint8_t, 256> make_operator_index() {
+  std::array<uint8_t, 256> index{};
+  for (size_t i = 0; i < std::size(kBinaryOperators); ++i) index[kBinaryOperators[i].byte] = uint8_t(i + 1);
+  return index;
+}
+constexpr std::array<uint8_t, 256> kOperatorIndex = make_operator_index();
+
+const BinaryOperator* operator_for(uint8_t byte) {
+  const uint8_t i = kOperatorIndex[byte];
+  return i == 0 ? nullptr : &kBinaryOperators[i - 1];
+}
+
+// A relation as a set of outcomes: less, equal, greater.
+constexpr uint8_t relation_bit(uint8_t c) { return c == '<' ? 1 : c == '=' ? 2 : c == '>' ? 4 : 0; }
+constexpr uint8_t relation_of_order(int order) { return order < 0 ? 1 : order == 0 ? 2 : 4; }
+
+// pos just after the first of '<', '=', '>': takes an optional second,
+// different one (spaces allowed between). The same one twice is an error.
+uint8_t read_relation(const BasicMemory& mem, uint16_t& pos, uint8_t first) {
+  uint8_t relation = relation_bit(first);
+  uint16_t at = pos;
+  skip_spaces(mem, at);
+  const uint8_t second = relation_bit(mem.byte(at));
+  if (second == 0) return relation;
+  if (second == relation) signal_error(err::kSyntax);
+  pos = uint16_t(at + 1);
+  return relation | second;
+}
+
+Number truth(bool b) { return b ? kTrue : kFalse; }
+
+// Each nested expression and prefix operand reserves this many bytes of
+// machine stack, so that nesting depth is bounded by the room check.
+constexpr uint32_t kNestingRecordSize = 4;
+
+void enter_nesting(Interpreter& in, uint16_t pos) {
+  push_word(in, 0);
+  push_word(in, pos);
+}
+void leave_nesting(Interpreter& in) { in.sp = (in.sp + kNestingRecordSize) & 0x1FFFF; }
+
+// Pending numeric left operand: word, exponent, operator code (6 bytes).
+void push_number(Interpreter& in, Number n, uint8_t op_code) {
+  push_dword(in, n.word);
+  push_byte(in, n.exponent);
+  push_byte(in, op_code);
+}
+Number pop_number(Interpreter& in) {
+  pop_byte(in);
+  const uint8_t exponent = pop_byte(in);
+  const uint32_t word = pop_dword(in);
+  return Number{word, exponent};
+}
+
+// The pending string's bytes start two bytes above the stack pointer.
+uint16_t pending_string_bytes(const Interpreter& in) { return uint16_t(in.sp + 2); }
+uint8_t pending_string_length(const Interpreter& in) { return in.mem.byte(uint16_t(in.sp + 1)); }
+void drop_pending_string(Interpreter& in) { in.sp = (in.sp + 2 + pending_string_length(in)) & 0x1FFFF; }
+
+int compare_bytes(const BasicMemory& mem, uint16_t a, uint8_t a_length, uint16_t b, uint8_t b_length) {
+  const uint8_t common = a_length < b_length ? a_length : b_length;
+  for (uint8_t i = 0; i < common; ++i) {
+    const uint8_t x = mem.byte(uint16_t(a + i)), y = mem.byte(uint16_t(b + i));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a_length < b_length ? -1 : a_length == b_length ? 0 : 1;
+}
+
+// Left string on the stack + right string: the right one moves up first (it
+// may already sit in the accumulator), then the left one comes under it.
+StringRef concatenate(Interpreter& in, StringRef right) {
+  const uint8_t left_length = pending_string_length(in);
+  if (left_length + right.length > kMaxStringLength) signal_error(err::kStringTooLong);
+  in.mem.copy(uint16_t(kStringAccumulator + left_length), right.address, right.length);
+  in.mem.copy(kStringAccumulator, pending_string_bytes(in), left_length);
+  drop_pending_string(in);
+  return {kStringAccumulator, uint8_t(left_length + right.length)};
+}
+
+Value binary_expression(Interpreter& in, uint16_t& pos, uint8_t limit);
+
+// Applies op to left and the right operand read now (operators above op's
+// level only), the left operand waiting on the machine stack meanwhile.
+Value apply_operator(Interpreter& in, uint16_t& pos, const BinaryOperator& op, uint8_t relation, Value left) {
+  const uint8_t op_code = op.apply ? op.byte : relation;
+  if (!left.is_string) {
+    push_number(in, left.number, op_code);
+    const Value right = binary_expression(in, pos, op.level);
+    if (right.is_string) signal_error(err::kTypeMismatch);
+    const Number a = pop_number(in);
+    if (!op.apply) return Value::of(truth((relation_of_order(compare(a, right.number)) & relation) != 0));
+    return Value::of(op.apply(a, right.number));
+  }
+  push_string(in, left.string, op_code);
+  const Value right = binary_expression(in, pos, op.level);
+  if (!right.is_string) signal_error(err::kTypeMismatch);
+  if (op.apply) return Value::of(concatenate(in, right.string));
+  const int order = compare_bytes(in.mem, pending_string_bytes(in), pending_string_length(in), right.string.address,
+                                  right.string.length);
+  drop_pending_string(in);
+  return Value::of(truth((relation_of_order(order) & relation) != 0));
+}
+
+// The operators of levels above limit, applied left to right as their right
+// operands become known. An operator stops the expression when the level
+// structure could not have reached it: a level above the one just applied
+// (its operand returned early), a second comparison, or a numeric operator
+// after a string.
+Value binary_expression(Interpreter& in, uint16_t& pos, uint8_t limit) {
+  Value left = evaluate_operand(in, pos);
+  uint8_t last = kOperandLevel;
+  for (;;) {
+    uint16_t at = pos;
+    skip_spaces(in.mem, at);
+    const uint8_t byte = in.mem.byte(at);
+    const BinaryOperator* op = operator_for(byte);
+    if (op == nullptr || op->level <= limit || op->level > last) break;
+    if (op->level == last && op->level == kComparisonLevel) break;
+    if (left.is_string && op->level != kComparisonLevel && op->byte != '+') break;
+    pos = uint16_t(at + 1);
+    const uint8_t relation = op->apply ? 0 : read_relation(in.mem, pos, byte);
+    left = apply_operator(in, pos, *op, relation, left);
+    last = op->level;
+  }
+  return left;
+}
+
+Number hex_constant(const BasicMemory& mem, uint16_t& pos) {
+  uint32_t value = 0;
+  int digits = 0;
+  for (;; ++pos, ++digits) {
+    const uint8_t c = mem.byte(pos);
+    uint32_t d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else {
+      break;
+    }
+    value = (value << 4) | d;
+  }
+  if (digits == 0) signal_error(err::kBadHex);
+  return int_value(int32_t(value));
+}
+
+// pos after the opening quote; "" inside stands for one quote.
+StringRef string_literal(Interpreter& in, uint16_t& pos) {
+  int length = 0;
+  for (;;) {
+    uint8_t c = in.mem.byte(pos++);
+    if (c == kCr) signal_error(err::kMissingQuote);
+    if (c == kQuote) {
+      if (in.mem.byte(pos) != kQuote) break;
+      ++pos;
+    }
+    if (length == kMaxStringLength) signal_error(err::kStringTooLong);
+    in.mem.set_byte(uint16_t(kStringAccumulator + length++), c);
+  }
+  return {kStringAccumulator, uint8_t(length)};
+}
+
+Value read_reference(Interpreter& in, VariableRef ref) {
+  switch (ref.type) {
+    case type_code::kStringVariable:
+      return Value::of(StringRef{in.mem.word(uint16_t(ref.address + 2)), in.mem.byte(ref.address)});
+    case type_code::kStringAtAddress: return Value::of(read_string_at(in, ref.address));
+    default: return Value::of(load_numeric(in, ref));
+  }
+}
+
+Value variable_operand(Interpreter& in, uint16_t& pos) {
+  const Lookup l = find_variable(in, pos);
+  if (l.found()) return read_reference(in, l.ref);
+  if (l.status == LookupStatus::kNotAName) signal_error(err::kSyntax);
+  if (undefined_names_read_as_p(in)) return Value::of(undefined_name_value(in, pos));
+  signal_error(err::kNoSuchVariable);
+}
+
+Number numeric(const Value& v) {
+  if (v.is_string) signal_error(err::kTypeMismatch);
+  return v.number;
+}
+
+// Operands that read another operand or expression first.
+Value prefix_operand(Interpreter& in, uint16_t& pos, uint8_t c) {
+  switch (c) {
+    case '-': ++pos; return Value::of(negate(numeric(evaluate_operand(in, pos))));
+    case '+': ++pos; return Value::of(numeric(evaluate_operand(in, pos)));
+    case '$':
+    case '!':
+    case '?': return read_reference(in, unary_indirection(in, pos));
+    default: ++pos; return call_function(in, c, pos);
+  }
+}
+
+}  // namespace
+
+Value evaluate_operand(Interpreter& in, uint16_t& pos) {
+  check_stack_room(in);
+  skip_spaces(in.mem, pos);
+  const uint8_t c = in.mem.byte(pos);
+  if (c >= kFirstFunctionToken && c <= kLastFunctionToken) {
+    enter_nesting(in, pos);
+    const Value v = prefix_operand(in, pos, c);
+    leave_nesting(in);
+    return v;
+  }
+  switch (c) {
+    case '&': ++pos; return Value::of(hex_constant(in.mem, pos));
+    case kQuote: ++pos; return Value::of(string_literal(in, pos));
+    case '(': {
+      ++pos;
+      const Value v = evaluate(in, pos);
+      expect_close_bracket(in, pos);
+      return v;
+    }
+    case '-':
+    case '+':
+    case '$':
+    case '!':
+    case '?': {
+      enter_nesting(in, pos);
+      const Value v = prefix_operand(in, pos, c);
+      leave_nesting(in);
+      return v;
+    }
+    default: break;
+  }
+  if ((c >= '0' && c <= '9') || c == '.') return Value::of(decimal_number(in, pos));
+  if (is_name_start_char(c)) return variable_operand(in, pos);
+  signal_error(err::kSyntax);
+}
+
+Value evaluate(Interpreter& in, uint16_t& pos) {
+  enter_nesting(in, pos);
+  const Value v = binary_expression(in, pos, 0);
+  leave_nesting(in);
+  return v;
+}
+
+Number evaluate_number(Interpreter& in, uint16_t& pos) { return numeric(evaluate(in, pos)); }
+int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
+StringRef evaluate_string(Interpreter& in, uint16_t& pos) {
+  const Value v = evaluate(in, pos);
+  if (!v.is_string) signal_error(err::kTypeMismatch);
+  return v.string;
+}
+
+Number operand_number(Interpreter& in, uint16_t& pos) { return numeric(evaluate_operand(in, pos)); }
+int32_t operand_integer(Interpreter& in, uint16_t& pos) { return to_int32(operand_number(in, pos)); }
+StringRef operand_string(Interpreter& in, uint16_t& pos) {
+  const Value v = evaluate_operand(in, pos);
+  if (!v.is_string) signal_error(err::kTypeMismatch);
+  return v.string;
+}
+
+#ifdef KVO_HAVE_NUMBER_FORMAT
+Number decimal_number(Interpreter& in, uint16_t& pos) { return read_number(in.mem, pos); }
+#else
+// Until number conversion is built in: decimal integers only.
+Number decimal_number(Interpreter& in, uint16_t& pos) {
+  uint32_t m = 0;
+  for (uint8_t c = in.mem.byte(pos); c >= '0' && c <= '9'; c = in.mem.byte(++pos)) {
+    if (m > 214748364) signal_error(err::kTooBig);
+    m = m * 10 + (c - '0');
+  }
+  if (m > 0x7FFFFFFF || in.mem.byte(pos) == '.' || in.mem.byte(pos) == 'E') signal_error(err::kSyntax);
+  return int_value(int32_t(m));
+}
+#endif
+
+StringRef copy_to_accumulator(Interpreter& in, StringRef s) {
+  in.mem.copy(kStringAccumulator, s.address, s.length);
+  in.mem.set_byte(uint16_t(kStringAccumulator + s.length), kCr);
+  return {kStringAccumulator, s.length};
+}
+
+void expect_comma(Interpreter& in, uint16_t& pos) {
+  skip_spaces(in.mem, pos);
+  if (in.mem.byte(pos) != ',') signal_error(err::kMissingComma);
+  ++pos;
+}
+
+void expect_close_bracket(Interpreter& in, uint16_t& pos) {
+  skip_spaces(in.mem, pos);
+  if (in.mem.byte(pos) != ')') signal_error(err::kMissingBracket);
+  ++pos;
+}
+
+bool accept_comma(Interpreter& in, uint16_t& pos) {
+  skip_spaces(in.mem, pos);
+  if (in.mem.byte(pos) != ',') return false;
+  ++pos;
+  return true;
+}
+
+void push_string(Interpreter& in, StringRef s, uint8_t op_code) {
+  in.sp = (in.sp - s.length) & 0x1FFFF;
+  in.mem.copy(uint16_t(in.sp), s.address, s.length);
+  push_byte(in, s.length);
+  push_byte(in, op_code);
+}
+
+StringRef pop_string_to_accumulator(Interpreter& in) {
+  const uint8_t length = pending_string_length(in);
+  in.mem.copy(kStringAccumulator, pending_string_bytes(in), length);
+  drop_pending_string(in);
+  return {kStringAccumulator, length};
+}
+
+}  // namespace kvo

@@ -1,0 +1,177 @@
+#include "values/functions.h"
+
+#include <array>
+
+#include "core/errors.h"
+#include "core/tokens.h"
+#include "values/maths.h"
+#include "values/string_functions.h"
+#include "values/variables.h"
+
+namespace kvo {
+namespace {
+
+// Keywords whose functions are not part of this build yet.
+Value unavailable_function(Interpreter&, uint16_t&) { signal_error(err::kSyntax); }
+
+FunctionHandler fn_call_handler = unavailable_function;
+Value fn_call(Interpreter& in, uint16_t& pos) { return fn_call_handler(in, pos); }
+
+// &8D and three bytes in &40-&7F holding a line number.
+Value line_number(Interpreter& in, uint16_t& pos) {
+  const uint8_t b1 = in.mem.byte(pos), b2 = in.mem.byte(uint16_t(pos + 1)), b3 = in.mem.byte(uint16_t(pos + 2));
+  pos = uint16_t(pos + 3);
+  const uint8_t lo = uint8_t(((b1 << 2) & 0xC0) ^ b2);
+  const uint8_t hi = uint8_t(((b1 << 4) & 0xC0) ^ b3);
+  return Value::of(int_value(lo | (hi << 8)));
+}
+
+Value integer(int32_t v) { return Value::of(int_value(v)); }
+
+Value page(Interpreter& in, uint16_t&) { return integer(in.ws.page()); }
+Value lomem(Interpreter& in, uint16_t&) { return integer(in.ws.lomem()); }
+Value himem(Interpreter& in, uint16_t&) { return integer(int32_t(in.ws.himem())); }
+Value count(Interpreter& in, uint16_t&) { return integer(in.ws.count()); }
+Value erl(Interpreter& in, uint16_t&) { return integer(in.ws.erl()); }
+Value err_number(Interpreter& in, uint16_t&) { return integer(in.ws.err()); }
+Value true_value(Interpreter&, uint16_t&) { return Value::of(kTrue); }
+Value false_value(Interpreter&, uint16_t&) { return Value::of(kFalse); }
+Value pi(Interpreter&, uint16_t&) { return Value::of(real_value(0x81, 0x490FDAA2)); }
+
+// TOP is tokenised as TO followed by P.
+Value to_p(Interpreter& in, uint16_t& pos) {
+  if (in.mem.byte(pos) != 'P') signal_error(err::kSyntax);
+  ++pos;
+  const uint16_t top = in.ws.top();
+  return integer(top == 0 ? 0x10000 : top);
+}
+
+// One numeric operand through a function of the maths unit.
+template <Number (*F)(Number)>
+Value maths(Interpreter& in, uint16_t& pos) {
+  return Value::of(F(operand_number(in, pos)));
+}
+
+// RND alone steps the generator; RND( n ) with the bracket directly after.
+Value rnd(Interpreter& in, uint16_t& pos) {
+  if (in.mem.byte(pos) != '(') return Value::of(random_next(in.mem));
+  ++pos;
+  const Number n = evaluate_number(in, pos);
+  expect_close_bracket(in, pos);
+  return Value::of(random_call(in.mem, n));
+}
+
+Value asc(Interpreter& in, uint16_t& pos) {
+  const StringRef s = operand_string(in, pos);
+  return integer(s.length == 0 ? -1 : in.mem.byte(s.address));
+}
+
+Value len(Interpreter& in, uint16_t& pos) { return integer(operand_string(in, pos).length); }
+
+Value chr(Interpreter& in, uint16_t& pos) {
+  const uint8_t c = uint8_t(operand_integer(in, pos));
+  in.mem.set_byte(kStringAccumulator, c);
+  return Value::of(StringRef{kStringAccumulator, 1});
+}
+
+Value not_value(Interpreter& in, uint16_t& pos) { return integer(~operand_integer(in, pos)); }
+
+// VAL: spaces, one sign, then a decimal number read from the very next
+// character; anything else reads as 0.
+Value val_function(Interpreter& in, uint16_t& pos) {
+  uint16_t at = copy_to_accumulator(in, operand_string(in, pos)).address;
+  skip_spaces(in.mem, at);
+  const uint8_t sign = in.mem.byte(at);
+  if (sign == '+' || sign == '-') ++at;
+  const uint8_t c = in.mem.byte(at);
+  if (!((c >= '0' && c <= '9') || c == '.')) return Value::of(kFalse);
+  const Number n = decimal_number(in, at);
+  return Value::of(sign == '-' ? negate(n) : n);
+}
+
+// Number formatting is not part of this build yet.
+StringRef number_to_text(Interpreter&, Number, bool) { signal_error(err::kSyntax); }
+
+// STR$ n, STR$~ n: G9 unless @%'s top byte asks for @%'s format.
+Value str_function(Interpreter& in, uint16_t& pos) {
+  skip_spaces(in.mem, pos);
+  const bool hex = in.mem.byte(pos) == '~';
+  if (hex) ++pos;
+  const Number n = operand_number(in, pos);
+  return Value::of(number_to_text(in, n, hex));
+}
+
+// The handlers of tokens &8D to &C5, in token order.
+constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
+    line_number,                // &8D line-number token
+    unavailable_function,       // &8E OPENIN
+    unavailable_function,       // &8F PTR
+    page,                       // &90 PAGE
+    unavailable_function,       // &91 TIME
+    lomem,                      // &92 LOMEM
+    himem,                      // &93 HIMEM
+    maths<absolute>,            // &94 ABS
+    maths<arccosine>,           // &95 ACS
+    unavailable_function,       // &96 ADVAL
+    asc,                        // &97 ASC
+    maths<arcsine>,             // &98 ASN
+    maths<arctangent>,          // &99 ATN
+    unavailable_function,       // &9A BGET
+    maths<cosine>,              // &9B COS
+    count,                      // &9C COUNT
+    maths<to_degrees>,          // &9D DEG
+    erl,                        // &9E ERL
+    err_number,                 // &9F ERR
+    eval_function,              // &A0 EVAL
+    maths<exponential>,         // &A1 EXP
+    unavailable_function,       // &A2 EXT
+    false_value,                // &A3 FALSE
+    fn_call,                    // &A4 FN
+    unavailable_function,       // &A5 GET
+    unavailable_function,       // &A6 INKEY
+    instr_function,             // &A7 INSTR(
+    maths<int_floor>,           // &A8 INT
+    len,                        // &A9 LEN
+    maths<natural_log>,         // &AA LN
+    maths<common_log>,          // &AB LOG
+    not_value,                  // &AC NOT
+    unavailable_function,       // &AD OPENUP
+    unavailable_function,       // &AE OPENOUT
+    pi,                         // &AF PI
+    unavailable_function,       // &B0 POINT(
+    unavailable_function,       // &B1 POS
+    maths<to_radians>,          // &B2 RAD
+    rnd,                        // &B3 RND
+    maths<sign_of>,             // &B4 SGN
+    maths<sine>,                // &B5 SIN
+    maths<square_root>,         // &B6 SQR
+    maths<tangent>,             // &B7 TAN
+    to_p,                       // &B8 TO (TOP)
+    true_value,                 // &B9 TRUE
+    unavailable_function,       // &BA USR
+    val_function,               // &BB VAL
+    unavailable_function,       // &BC VPOS
+    chr,                        // &BD CHR$
+    unavailable_function,       // &BE GET$
+    unavailable_function,       // &BF INKEY$
+    left_function,              // &C0 LEFT$(
+    mid_function,               // &C1 MID$(
+    right_function,             // &C2 RIGHT$(
+    str_function,               // &C3 STR$
+    string_function,            // &C4 STRING$(
+    unavailable_function,       // &C5 EOF
+};
+static_assert(kFunctionCount == 57);
+static_assert(tok::kEof - kFirstFunctionToken == kFunctionCount - 1);
+
+}  // namespace
+
+Value call_function(Interpreter& in, uint8_t token, uint16_t& pos) {
+  const unsigned index = unsigned(token) - kFirstFunctionToken;
+  if (index >= kFunctions.size()) signal_error(err::kSyntax);
+  return kFunctions[index](in, pos);
+}
+
+void install_fn_call(FunctionHandler handler) { fn_call_handler = handler ? handler : unavailable_function; }
+
+}  // namespace kvo

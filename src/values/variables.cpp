@@ -1,0 +1,248 @@
+#include "values/variables.h"
+
+#include "core/errors.h"
+#include "exec/machine_stack.h"
+#include "values/arrays.h"
+#include "values/evaluator.h"
+#include "values/indirection.h"
+
+namespace kvo {
+namespace {
+
+constexpr uint8_t kCr = 0x0D;
+constexpr uint16_t kStaticP = 0x0040;  // P%
+constexpr uint8_t kOptReportsErrors = 0x02;
+
+// A corrupted heap (a poked link) could chain records into a cycle; no list
+// can hold more records than fit in 64K at three bytes each.
+constexpr int kMaxRecordsPerList = 0x10000 / 3;
+
+// The type code a name gets from its last character before any '('.
+constexpr uint8_t type_of_suffix(uint8_t last) {
+  return last == '$' ? type_code::kStringVariable : last == '%' ? type_code::kInteger : type_code::kReal;
+}
+
+constexpr bool is_suffix(uint8_t c) { return c == '$' || c == '%'; }
+
+// @% and A% to Z% (not followed by '('): never searched for.
+bool is_static_integer(const BasicMemory& mem, uint16_t pos) {
+  uint8_t c = mem.byte(pos);
+  return c >= '@' && c <= 'Z' && mem.byte(uint16_t(pos + 1)) == '%' && mem.byte(uint16_t(pos + 2)) != '(';
+}
+
+// Compares one record's name tail with the text after the first character.
+// Returns true on a match and sets value/type/end (end: where the text
+// position goes: after the name, or on the '(' of an array).
+bool record_matches(const BasicMemory& mem, uint16_t record, uint8_t first, uint16_t text, uint16_t& value,
+                    uint8_t& type, uint16_t& end) {
+  uint16_t r = uint16_t(record + 2);
+  uint16_t t = text;
+  for (uint32_t n = 0; mem.byte(r) != 0; ++n, ++r, ++t) {
+    if (n == 0xFFFF || mem.byte(r) != mem.byte(t)) return false;
+  }
+  const bool empty_tail = r == uint16_t(record + 2);
+  const uint8_t last = empty_tail ? first : mem.byte(uint16_t(r - 1));
+  if (last == '(') {
+    const bool has_before = uint16_t(r - 1) != uint16_t(record + 2);
+    type = type_of_suffix(has_before ? mem.byte(uint16_t(r - 2)) : first);
+    end = uint16_t(t - 1);
+  } else {
+    const uint8_t next = mem.byte(t);
+    if (next == '(' || is_identifier_char(next)) return false;
+    if (is_suffix(next) && !is_suffix(last)) return false;
+    type = type_of_suffix(last);
+    end = t;
+  }
+  value = uint16_t(r + 1);
+  return true;
+}
+
+// True when the byte after a plain name (spaces allowed) is '?' or '!'.
+bool binary_indirection_follows(const BasicMemory& mem, uint16_t pos) {
+  skip_spaces(mem, pos);
+  uint8_t c = mem.byte(pos);
+  return c == '?' || c == '!';
+}
+
+}  // namespace
+
+bool undefined_names_read_as_p(const Interpreter& in) {
+  return ((in.ws.list_options() >> 4) & kOptReportsErrors) == 0;
+}
+
+Lookup find_name(Interpreter& in, uint16_t& pos) {
+  const BasicMemory& mem = in.mem;
+  Lookup result;
+  if (is_static_integer(mem, pos)) {
+    result.status = LookupStatus::kFound;
+    result.ref = {in.ws.static_integer_address(mem.byte(pos) - '@'), type_code::kInteger};
+    pos = uint16_t(pos + 2);
+    return result;
+  }
+  const uint8_t first = mem.byte(pos);
+  const int list = variable_list_index(first);
+  if (list < 0) return result;
+
+  uint16_t link = variable_list_head_address(list);
+  uint16_t record = mem.word(link);
+  const uint16_t text = uint16_t(pos + 1);
+  for (int n = 0; record != 0 && n < kMaxRecordsPerList; ++n) {
+    uint16_t value, end;
+    uint8_t type;
+    if (record_matches(mem, record, first, text, value, type, end)) {
+      result.status = LookupStatus::kFound;
+      result.ref = {value, type};
+      result.is_array = mem.byte(end) == '(';
+      pos = end;
+      return result;
+    }
+    link = record;
+    record = mem.word(record);
+  }
+  // Not found: say whether the text names an array, for the caller's error.
+  uint16_t t = text;
+  while (is_identifier_char(mem.byte(t))) ++t;
+  if (is_suffix(mem.byte(t))) ++t;
+  result.status = LookupStatus::kNotFound;
+  result.link = link;
+  result.is_array = mem.byte(t) == '(';
+  return result;
+}
+
+Lookup find_variable(Interpreter& in, uint16_t& pos) {
+  const uint8_t c = in.mem.byte(pos);
+  if (c == '?' || c == '!' || c == '$') {
+    Lookup result;
+    result.status = LookupStatus::kFound;
+    result.ref = unary_indirection(in, pos);
+    return result;
+  }
+  Lookup result = find_name(in, pos);
+  if (result.status == LookupStatus::kNotFound) {
+    // v?o and v!o need v's value: an unknown numeric v cannot be used.
+    uint16_t after = uint16_t(pos + 1);
+    while (is_identifier_char(in.mem.byte(after))) ++after;
+    const uint8_t suffix = in.mem.byte(after);
+    if (suffix == '%') ++after;
+    if (!result.is_array && suffix != '$' && binary_indirection_follows(in.mem, after))
+      signal_error(err::kNoSuchVariable);
+    return result;
+  }
+  if (!result.found()) return result;
+  if (result.is_array) {
+    result.ref = element_reference(in, result.ref, pos);
+    result.is_array = false;
+  }
+  if (!is_string_type(result.ref.type) && binary_indirection_follows(in.mem, pos))
+    result.ref = binary_indirection(in, load_numeric(in, result.ref), pos);
+  return result;
+}
+
+VariableRef create_variable(Interpreter& in, uint16_t& pos, uint16_t link) {
+  BasicMemory& mem = in.mem;
+  const uint16_t record = in.ws.heap_top();
+
+  // Measure the name first, so that a record that would run past the top of
+  // memory is refused before anything is written.
+  uint16_t end = uint16_t(pos + 1);
+  while (is_identifier_char(mem.byte(end))) ++end;
+  if (is_suffix(mem.byte(end))) ++end;
+  const bool array = mem.byte(end) == '(';
+  const uint16_t name_end = uint16_t(end + (array ? 1 : 0));
+  const uint8_t last = mem.byte(uint16_t(end - 1));
+  const uint8_t type = type_of_suffix(end == uint16_t(pos + 1) ? mem.byte(pos) : last);
+  const uint32_t tail = uint16_t(name_end - (pos + 1));
+  const uint32_t value_size = type == type_code::kReal ? 5 : 4;
+  const uint32_t record_end = uint32_t(record) + 2 + tail + 1 + value_size;
+  if (record_end > 0x10000) signal_error(err::kNoRoom);
+
+  mem.set_word(link, record);
+  mem.set_word(record, 0);
+  mem.copy(uint16_t(record + 2), uint16_t(pos + 1), tail);
+  const uint16_t value = uint16_t(record + 2 + tail + 1);
+  mem.set_byte(uint16_t(value - 1), 0);
+  mem.fill(value, value_size, 0);
+  in.ws.set_heap_top(uint16_t(record_end));
+  pos = end;
+  check_stack_room(in);
+  return {value, type};
+}
+
+VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos) {
+  Lookup l = find_variable(in, pos);
+  if (l.found()) return l.ref;
+  if (l.status == LookupStatus::kNotAName) signal_error(err::kSyntax);
+  VariableRef ref = create_variable(in, pos, l.link);
+  if (l.is_array) signal_error(kErrorArray);
+  return ref;
+}
+
+Number load_numeric(const Interpreter& in, VariableRef ref) {
+  switch (ref.type) {
+    case type_code::kByte: return int_value(in.mem.byte(ref.address));
+    case type_code::kInteger: return int_value(int32_t(in.mem.dword(ref.address)));
+    default: return load_number(in.mem, ref.address);
+  }
+}
+
+void store_number(Interpreter& in, VariableRef ref, Number v) {
+  switch (ref.type) {
+    case type_code::kReal: store_number_slot(in.mem, ref.address, v); return;
+    case type_code::kInteger: in.mem.set_dword(ref.address, uint32_t(to_int32(v))); return;
+    case type_code::kByte: in.mem.set_byte(ref.address, uint8_t(to_int32(v))); return;
+    default: signal_error(err::kTypeMismatch);
+  }
+}
+
+void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t length) {
+  BasicMemory& mem = in.mem;
+  if (ref.type == type_code::kStringAtAddress) {
+    mem.copy(ref.address, source, length);
+    mem.set_byte(uint16_t(ref.address + length), kCr);
+    return;
+  }
+  if (ref.type != type_code::kStringVariable) signal_error(err::kTypeMismatch);
+
+  const uint16_t descriptor = ref.address;
+  const uint8_t capacity = mem.byte(uint16_t(descriptor + 1));
+  uint16_t address = mem.word(uint16_t(descriptor + 2));
+  if (length <= capacity) {
+    mem.copy(address, source, length);
+    mem.set_byte(descriptor, length);
+    return;
+  }
+  const uint16_t heap_top = in.ws.heap_top();
+  // Grow in place while the block is the last thing in the heap, else take a
+  // fresh block at heap_top (the old one is abandoned).
+  if (uint16_t(address + capacity) != heap_top) address = heap_top;
+  if (uint32_t(address) + length > 0x10000) signal_error(err::kNoRoom);
+  mem.copy(address, source, length);
+  mem.set_byte(descriptor, length);
+  mem.set_byte(uint16_t(descriptor + 1), length);
+  mem.set_word(uint16_t(descriptor + 2), address);
+  in.ws.set_heap_top(uint16_t(address + length));
+  check_stack_room(in);
+}
+
+void assignment(Interpreter& in, uint16_t& pos) {
+  const VariableRef target = find_or_create_variable(in, pos);
+  skip_spaces(in.mem, pos);
+  if (in.mem.byte(pos) != '=') signal_error(err::kMistake);
+  ++pos;
+  if (is_string_type(target.type)) {
+    StringRef s = evaluate_string(in, pos);
+    store_string(in, target, s.address, s.length);
+  } else {
+    store_number(in, target, evaluate_number(in, pos));
+  }
+}
+
+// Reading an unknown name inside a lenient assembly pass: skip it, use P%.
+Number undefined_name_value(Interpreter& in, uint16_t& pos) {
+  for (uint8_t c = in.mem.byte(pos); is_identifier_char(c) || c == '$' || c == '%' || c == '(';
+       c = in.mem.byte(++pos)) {
+  }
+  return int_value(int32_t(in.mem.dword(kStaticP)));
+}
+
+}  // namespace kvo

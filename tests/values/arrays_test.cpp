@@ -1,0 +1,151 @@
+#include "values/arrays.h"
+
+#include <gtest/gtest.h>
+
+#include "values/basic_text_fixture.h"
+
+namespace kvo::test {
+namespace {
+
+class ArraysTest : public BasicTextTest {
+ protected:
+  void dim(const std::string& items) {
+    pos = put(items);
+    dim_statement(in, pos);
+  }
+  int dim_error(const std::string& items) {
+    return error_of([&] { dim(items); });
+  }
+  std::string memory_bytes(uint16_t at, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += char(mem().byte(uint16_t(at + i)));
+    return r;
+  }
+};
+
+TEST_F(ArraysTest, OneDimensionalRealArray) {
+  const uint16_t record = in.ws.heap_top();
+  dim("A(3)");
+  // link, "(", terminator, descriptor 01 04 00, then 4 x 5 zero bytes.
+  EXPECT_EQ(memory_bytes(record, 7), std::string("\0\0(\0\1\4\0", 7));
+  EXPECT_EQ(in.ws.heap_top(), record + 7 + 20);
+  let("A(3)=7/2");
+  EXPECT_EQ(memory_bytes(record + 7 + 15, 5), std::string("\0\0\0\x60\x81", 5));
+  EXPECT_EQ(number("A(3)"), R(0x81, 0x60000000));
+  EXPECT_EQ(number("A(0)"), I(0));
+}
+
+TEST_F(ArraysTest, TwoDimensionalIntegerArrayIsRowMajor) {
+  const uint16_t record = in.ws.heap_top();
+  dim("A%(1,2)");
+  EXPECT_EQ(memory_bytes(record, 10), std::string("\0\0%(\0\2\2\0\3\0", 10));
+  const uint16_t elements = record + 10;
+  EXPECT_EQ(in.ws.heap_top(), elements + 6 * 4);
+  let("A%(1,0)=99");
+  EXPECT_EQ(mem().dword(elements + 3 * 4), 99u);  // the fourth element
+  let("A%(0,2)=-1");
+  EXPECT_EQ(mem().dword(elements + 2 * 4), 0xFFFFFFFFu);
+  EXPECT_EQ(number("A%(1,0)+A%(0,2)"), I(98));
+}
+
+TEST_F(ArraysTest, StringArrayElementsAreDescriptors) {
+  dim("N$(2)");
+  let("N$(1)=\"ONE\"");
+  let("N$(2)=N$(1)+\"TWO\"");
+  EXPECT_EQ(string("N$(2)"), "ONETWO");
+  EXPECT_EQ(string("N$(0)"), "");
+}
+
+TEST_F(ArraysTest, SeveralItems) {
+  dim("A(10), B% 100, C$(3,4)");
+  const int c_record = 2 + 2 + 1 + 1 + 2 * 2 + 20 * 4;  // B% is static: no record
+  EXPECT_EQ(number("B%"), I(in.ws.heap_top() - c_record - 101));
+  let("C$(3,4)=\"X\"");
+  EXPECT_EQ(string("C$(3,4)"), "X");
+}
+
+TEST_F(ArraysTest, DimErrors) {
+  const struct {
+    const char* items;
+    int error;
+  } cases[] = {
+      // Each a new name: a failed DIM leaves its record behind.
+      {"A(-1)", kErrorBadDim},           {"B(65535)", kErrorDimSpace},     {"C%(200,400)", kErrorDimSpace},
+      {"D(20000)", kErrorDimSpace},      {"E(1", 27},                      {"F(1;2)", 27},
+      {"5", kErrorBadDim},               {"S$ 10", kErrorBadDim},          {"$&1000 10", kErrorBadDim},
+      {"?&1000 10", kErrorBadDim},       {"B% 65535", kErrorDimSpace},     {"B% -2", kErrorDimSpace},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dim_error(c.items), c.error) << c.items;
+}
+
+TEST_F(ArraysTest, ElementErrors) {
+  dim("A(3), B(2,2)");
+  const struct {
+    const char* text;
+    int error;
+  } cases[] = {
+      {"A(4)", kErrorSubscript}, {"A(-1)", kErrorSubscript}, {"A(1,1)", 27},
+      {"B(1)", 5},               {"B(1,3)", kErrorSubscript}, {"C(1)", 26},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval_error(c.text), c.error) << c.text;
+  let("A(1)=5");
+  EXPECT_EQ(number("A(65537)"), I(5));  // subscripts are taken modulo 65536
+}
+
+TEST_F(ArraysTest, RedimensioningIsRejected) {
+  dim("A(10)");
+  EXPECT_EQ(dim_error("A(20)"), kErrorSubscript);  // new bounds checked as subscripts first
+  EXPECT_EQ(dim_error("A(5)"), kErrorBadDim);
+}
+
+TEST_F(ArraysTest, ArraysUsedBeforeDim) {
+  EXPECT_EQ(eval_error("Q(1)"), 26);
+  const uint16_t record = in.ws.heap_top();
+  EXPECT_EQ(let_error("Q(1)=2"), kErrorArray);
+  EXPECT_EQ(memory_bytes(record, 4), std::string("\0\0(\0", 4));
+  EXPECT_EQ(mem().byte(record + 4), 0);  // dimension count 0
+  EXPECT_EQ(dim_error("Q(3)"), kErrorArray);
+  EXPECT_EQ(eval_error("Q(1)"), kErrorArray);
+  // A DIM that fails after creating the record leaves it the same way.
+  EXPECT_EQ(dim_error("R(-1)"), kErrorBadDim);
+  EXPECT_EQ(dim_error("R(1)"), kErrorArray);
+}
+
+TEST_F(ArraysTest, ByteBlocks) {
+  const uint16_t record = in.ws.heap_top();
+  mem().fill(record, 64, 0xEE);
+  dim("XY% 9");
+  const uint16_t block = record + 2 + 2 + 1 + 4;  // just after XY%'s own record
+  EXPECT_EQ(number("XY%"), I(block));
+  EXPECT_EQ(in.ws.heap_top(), block + 10);
+  EXPECT_EQ(memory_bytes(block, 10), std::string(10, '\0'));
+  EXPECT_EQ(mem().byte(block + 10), 0xEE);
+  let("XY%?9=255");
+  EXPECT_EQ(mem().byte(block + 9), 255);
+  let("!XY%=&04030201");
+  EXPECT_EQ(number("XY%!0"), I(0x04030201));
+  let("$XY%=\"ABC\"");
+  EXPECT_EQ(memory_bytes(block, 4), "ABC\r");
+  const uint16_t top = in.ws.heap_top();
+  dim("E -1");  // an empty block
+  EXPECT_EQ(in.ws.heap_top(), top + 2 + 1 + 5);
+}
+
+TEST_F(ArraysTest, BinaryIndirectionOnElements) {
+  dim("A%(2)");
+  let("A%(2)=&1000");
+  let("A%(2)?1=9");
+  EXPECT_EQ(mem().byte(0x1001), 9);
+  EXPECT_EQ(number("A%(2)?1"), I(9));
+}
+
+TEST_F(ArraysTest, DimSpaceNearTheStack) {
+  in.sp = in.ws.heap_top() + 512 + 100;
+  EXPECT_EQ(dim_error("A%(30)"), kErrorDimSpace);
+  in.sp = 0x10000;
+  in.ws.set_heap_top(0xFD00);
+  EXPECT_EQ(dim_error("B 300"), kErrorDimSpace);  // end at &FE00 or beyond
+}
+
+}  // namespace
+}  // namespace kvo::test

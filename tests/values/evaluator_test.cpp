@@ -1,0 +1,275 @@
+#include "values/evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include "exec/machine_stack.h"
+#include "values/functions.h"
+#include "values/basic_text_fixture.h"
+
+namespace kvo::test {
+namespace {
+
+using EvaluatorTest = BasicTextTest;
+
+struct IntCase {
+  const char* label;
+  std::string text;
+  int32_t value;
+};
+
+TEST_F(EvaluatorTest, PrecedenceAndAssociativity) {
+  const IntCase cases[] = {
+      {"mul before add", "1+2*3", 7},
+      {"brackets", "(1+2)*3", 9},
+      {"power left to right", "2^3^2", 64},
+      {"unary minus binds to the operand", "-2^2", 4},
+      {"MOD and * share a level", "7 " + MOD + "4*2", 6},
+      {"DIV left to right", "100 " + DIV + " 7 " + DIV + " 2", 7},
+      {"subtraction left to right", "10-2-3", 5},
+      {"comparison yields TRUE", "1<2", -1},
+      {"comparison yields FALSE", "2<1", 0},
+      {"comparisons bind tighter than AND", "1<2 " + AND + " 3<4", -1},
+      {"OR and EOR left to right", "1 " + OR + " 2 " + EOR + " 3", 0},
+      {"AND binds tighter than OR", "1 " + OR + " 2 " + AND + " 3", 3},
+      {"NOT takes one operand", NOT + "1=1", 0},
+      {"NOT 0", NOT + "0", -1},
+      {"arithmetic inside comparison", "1+1=2", -1},
+      {"unary plus", "+5-+2", 3},
+      {"double negation", "--3", 3},
+      {"spaces everywhere", "  1 +  2 * ( 3 - 1 ) ", 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number(c.text), I(c.value)) << c.label;
+}
+
+TEST_F(EvaluatorTest, ComparisonPairsAreSets) {
+  struct Case {
+    const char* op;
+    bool lt, eq, gt;  // outcome for 1 op 2, 2 op 2, 3 op 2
+  } cases[] = {
+      {"=", false, true, false},  {"<", true, false, false},  {">", false, false, true},
+      {"<=", true, true, false},  {"=<", true, true, false},  {"< =", true, true, false},
+      {">=", false, true, true},  {"=>", false, true, true},  {"<>", true, false, true},
+      {"><", true, false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(number(std::string("1") + c.op + "2"), c.lt ? kTrue : kFalse) << c.op;
+    EXPECT_EQ(number(std::string("2") + c.op + "2"), c.eq ? kTrue : kFalse) << c.op;
+    EXPECT_EQ(number(std::string("3") + c.op + "2"), c.gt ? kTrue : kFalse) << c.op;
+    EXPECT_EQ(number(std::string("\"B\"") + c.op + "\"AB\""), c.gt ? kTrue : kFalse) << c.op;
+  }
+  for (const char* doubled : {"1==1", "1<<1", "1>>1", "1= =1"}) EXPECT_EQ(eval_error(doubled), 16) << doubled;
+}
+
+TEST_F(EvaluatorTest, OneComparisonPerLevel) {
+  EXPECT_EQ(number("1=1=0"), kTrue);
+  EXPECT_EQ(stopped_at(), 3);  // the second '=' is left for the caller
+  EXPECT_EQ(number("1 " + AND + " 2=2=2"), I(1));
+  EXPECT_EQ(stopped_at(), 7);
+  // After a comparison only AND, OR and EOR can continue the expression.
+  EXPECT_EQ(number("\"A\"=\"A\"*2"), kTrue);
+  EXPECT_EQ(stopped_at(), 7);
+}
+
+TEST_F(EvaluatorTest, RealsFromTheArithmetic) {
+  EXPECT_EQ(number("7/2"), R(0x81, 0x60000000));
+  EXPECT_EQ(number("2147483647+1"), R(0x9F, 0x00000000));
+  EXPECT_EQ(number(NOT + "(3/2)"), I(-2));
+  EXPECT_EQ(number("1=2/2"), kTrue);
+  EXPECT_EQ(number(PI), R(0x81, 0x490FDAA2));
+  EXPECT_EQ(number(SQR + "16"), R(0x82, 0x00000000));
+  EXPECT_EQ(number(INT + "(-5/2)"), I(-3));
+  EXPECT_EQ(number(ABS + "-&80000000"), I(int32_t(0x80000000)));
+  EXPECT_EQ(number(ABS + "(-5/2)"), R(0x81, 0x20000000));
+}
+
+TEST_F(EvaluatorTest, TypeRules) {
+  const std::string mismatches[] = {
+      "\"A\"+1", "1+\"A\"", "\"A\"=1", "1=\"A\"", "-\"A\"", "1 " + AND + " \"A\"", "2*\"A\"",
+  };
+  for (const auto& t : mismatches) EXPECT_EQ(eval_error(t), 6) << t;
+  // A string left operand stops at a numeric operator, leaving it unread.
+  EXPECT_EQ(string("\"AB\"*2"), "AB");
+  EXPECT_EQ(stopped_at(), 4);
+  EXPECT_EQ(string("\"A\"+\"B\"-1"), "AB");
+  EXPECT_EQ(stopped_at(), 7);
+}
+
+TEST_F(EvaluatorTest, StringComparison) {
+  const IntCase cases[] = {
+      {"first difference", "\"ABC\"<\"ABD\"", -1}, {"prefix is less", "\"AB\"<\"ABC\"", -1},
+      {"first byte decides", "\"B\">\"ABC\"", -1}, {"empty strings equal", "\"\"=\"\"", -1},
+      {"unsigned bytes", "\"a\">\"B\"", -1},       {"empty below anything", "\"\"<\"A\"", -1},
+      {"not equal", "\"AB\"<>\"AB\"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number(c.text), I(c.value)) << c.label;
+}
+
+TEST_F(EvaluatorTest, Concatenation) {
+  EXPECT_EQ(string("\"AB\"+\"CD\""), "ABCD");
+  EXPECT_EQ(string("\"A\"+(\"B\"+\"C\")+\"D\""), "ABCD");
+  const std::string a127 = "\"" + std::string(127, 'x') + "\"";
+  const std::string a128 = "\"" + std::string(128, 'y') + "\"";
+  put(a127 + "+" + a128, 0x2000);
+  pos = 0x2000;
+  Value v = evaluate(in, pos);
+  EXPECT_EQ(bytes(v.string), std::string(127, 'x') + std::string(128, 'y'));
+  put(a128 + "+" + a128, 0x2000);
+  pos = 0x2000;
+  EXPECT_EQ(error_of([&] { evaluate(in, pos); }), 19);
+}
+
+TEST_F(EvaluatorTest, ConstantsAndLiterals) {
+  const IntCase cases[] = {
+      {"hex", "&FF", 255},
+      {"hex all ones", "&FFFFFFFF", -1},
+      {"hex high digit lost", "&123456789", 0x23456789},
+      {"hex stops at lower case", "&1f", 1},
+      {"line-number token 10", "\x8D\x54\x4A\x40", 10},
+      {"line-number token 65535", "\x8D\x68\x7F\x7F", 65535},
+      {"TRUE", TRUE, -1},
+      {"FALSE", FALSE, 0},
+      {"decimal", "123", 123},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number(c.text), I(c.value)) << c.label;
+  EXPECT_EQ(eval_error("&ff"), 28);
+  EXPECT_EQ(eval_error("&"), 28);
+  EXPECT_EQ(string("\"\"\"\""), "\"");
+  EXPECT_EQ(string("\"A\"\"B\""), "A\"B");
+  EXPECT_EQ(eval_error("\"ABC"), 9);
+}
+
+TEST_F(EvaluatorTest, StringResultsAreBuiltInTheAccumulator) {
+  Value v = eval("\"HELLO\"");
+  EXPECT_EQ(v.string.address, 0x0100);
+  EXPECT_EQ(v.string.length, 5);
+  StringRef copy = copy_to_accumulator(in, v.string);
+  EXPECT_EQ(mem().byte(0x0105), 0x0D);
+  EXPECT_EQ(bytes(copy), "HELLO");
+}
+
+TEST_F(EvaluatorTest, SimpleFunctions) {
+  EXPECT_EQ(number(ASC + "\"\""), I(-1));
+  EXPECT_EQ(number(ASC + "\"AB\""), I(65));
+  EXPECT_EQ(number(LEN + "\"\""), I(0));
+  EXPECT_EQ(number(LEN + "\"ABC\"+1"), I(4));
+  EXPECT_EQ(string(CHR + "65"), "A");
+  EXPECT_EQ(string(CHR + "321"), "A");
+  EXPECT_EQ(string(CHR + "65+" + CHR + "66"), "AB");
+  for (const std::string& t : {ASC + "1", LEN + "2", CHR + "\"A\"", NOT + "\"A\""}) EXPECT_EQ(eval_error(t), 6) << t;
+}
+
+TEST_F(EvaluatorTest, WorkspaceValues) {
+  EXPECT_EQ(number(HIMEM), I(65536));
+  EXPECT_EQ(number(PAGE), I(0x0900));
+  EXPECT_EQ(number(LOMEM), I(0x0903));
+  EXPECT_EQ(number(TO + "P-" + PAGE), I(3));
+  EXPECT_EQ(eval_error(TO + "Q"), 16);
+  in.ws.set_himem(0x8000);
+  EXPECT_EQ(number(HIMEM), I(0x8000));
+  in.ws.set_err(42);
+  in.ws.set_erl(65535);
+  EXPECT_EQ(number("\x9F"), I(42));
+  EXPECT_EQ(number("\x9E"), I(65535));
+}
+
+TEST_F(EvaluatorTest, MisplacedKeywordsAndCharacters) {
+  for (const std::string& t : {std::string("\xF1"), AND + "1", std::string("\x8B"), std::string(")"),
+                               std::string(","), std::string(""), std::string("@")})
+    EXPECT_EQ(eval_error(t), 16) << int(uint8_t(t.empty() ? 0 : t[0]));
+  EXPECT_EQ(eval_error("(1+2"), 27);
+}
+
+TEST_F(EvaluatorTest, UnknownVariables) {
+  EXPECT_EQ(eval_error("NOSUCH"), 26);
+  // A pass with OPT bit 1 clear reads unknown names as P%.
+  in.ws.set_list_options(0x07);
+  mem().set_dword(0x0040, 0x5000);
+  EXPECT_EQ(number("LABEL$+1"), I(0x5001));
+  in.ws.set_list_options(0x27);
+  EXPECT_EQ(eval_error("LABEL"), 26);
+}
+
+TEST_F(EvaluatorTest, EntryPointsCheckTypes) {
+  pos = put("\"A\"");
+  EXPECT_EQ(error_of([&] { evaluate_number(in, pos); }), 6);
+  pos = put("1");
+  EXPECT_EQ(error_of([&] { evaluate_string(in, pos); }), 6);
+  pos = put("7/2");
+  EXPECT_EQ(evaluate_integer(in, pos), 3);
+  pos = put("2147483647+1");
+  EXPECT_EQ(error_of([&] { evaluate_integer(in, pos); }), 20);
+  pos = put("SIN");  // a name, not the keyword
+  EXPECT_EQ(error_of([&] { operand_number(in, pos); }), 26);
+  pos = put("3+4");
+  EXPECT_EQ(operand_integer(in, pos), 3);
+  EXPECT_EQ(stopped_at(), 1);
+}
+
+// An FN body runs in the middle of an expression: the pending left operand
+// must be on the machine stack in BASIC memory, and be used from there.
+struct PendingOperandProbe {
+  static inline bool string_result = false;
+  static inline std::string seen;
+  static Value fn(Interpreter& interp, uint16_t& pos) {
+    ++pos;  // the probe's one-letter name
+    const uint16_t sp = stack_address(interp);
+    seen.clear();
+    for (int i = 0; i < 10; ++i) seen += char(interp.mem.byte(uint16_t(sp + i)));
+    // What a body could do to the accumulator and to the pending operand.
+    interp.mem.fill(0x0100, 256, '#');
+    if (!string_result) return Value::of(int_value(5));
+    interp.mem.set_word(0x0100, 'C' | ('D' << 8));
+    return Value::of(StringRef{0x0100, 2});
+  }
+};
+
+TEST_F(EvaluatorTest, PendingOperandsLiveOnTheMachineStack) {
+  install_fn_call(PendingOperandProbe::fn);
+  EXPECT_EQ(number("7+" + FN + "X"), I(12));
+  // A nesting record (4 bytes), then operator, exponent, word.
+  EXPECT_EQ(PendingOperandProbe::seen.substr(4, 6), std::string("+\0\7\0\0\0", 6));
+  EXPECT_EQ(in.sp, 0x10000u);
+
+  PendingOperandProbe::string_result = true;
+  EXPECT_EQ(string("\"AB\"+" + FN + "X"), "ABCD");
+  EXPECT_EQ(PendingOperandProbe::seen.substr(4, 4), "+\2AB");
+  EXPECT_EQ(number("\"AB\"<" + FN + "X"), kTrue);
+  PendingOperandProbe::string_result = false;
+  install_fn_call(nullptr);
+  EXPECT_EQ(eval_error(FN + "X"), 16);
+}
+
+TEST_F(EvaluatorTest, StackIsBalancedAfterEvaluation) {
+  for (const std::string& t : {std::string("1+2*3^4-5"), std::string("\"A\"+\"B\"<\"C\""),
+                               LEFT + "\"ABC\",2)+" + MID + "\"XYZ\",2)", INSTR + "\"AB\",\"B\",1)"}) {
+    eval(t);
+    EXPECT_EQ(in.sp, 0x10000u) << t;
+  }
+}
+
+// Nesting is bounded by the machine stack's room check, not the host stack.
+TEST_F(EvaluatorTest, DeepNestingEndsInNoRoom) {
+  const struct {
+    const char* label;
+    std::string open, close;
+  } shapes[] = {
+      {"brackets", "(", ")"},
+      {"pending numbers", "1+(", ")"},
+      {"pending strings", "\"ABCDEFGH\"+(", ")"},
+      {"unary minus", "-", ""},
+      {"function operands", ABS, ""},
+  };
+  for (const auto& s : shapes) {
+    std::string text;
+    for (int i = 0; i < 6000 && text.size() + s.open.size() < 0x6000; ++i) text += s.open;
+    text += "1";
+    put(text, 0x0A00);
+    in.ws.set_heap_top(0x7000);
+    in.sp = 0xA000;
+    pos = 0x0A00;
+    EXPECT_EQ(error_of([&] { evaluate(in, pos); }), 0) << s.label;
+  }
+}
+
+}  // namespace
+}  // namespace kvo::test
