@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "pc/address_space.h"
+#include "pc/video/video_adapter.h"
 
 namespace kvo {
 
@@ -16,6 +17,7 @@ class PcModel {
   PcModel& operator=(const PcModel&) = delete;
 
   AddressSpace memory;
+  VideoAdapter video{memory};  // decodes 0xA0000-0xBFFFF of memory; mode 03h at start
 
   // Every byte the VDU driver shows as text, for the headless transcript.
   std::function<void(uint8_t)> screen_tap;
