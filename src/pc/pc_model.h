@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "pc/address_space.h"
+#include "pc/dos/dos.h"
 
 namespace kvo {
 
@@ -16,6 +17,7 @@ class PcModel {
   PcModel& operator=(const PcModel&) = delete;
 
   AddressSpace memory;
+  Dos dos;
 
   // Every byte the VDU driver shows as text, for the headless transcript.
   std::function<void(uint8_t)> screen_tap;
