@@ -17,8 +17,10 @@ Dos::Dos() {
 }
 
 Dos::~Dos() {
-  for (Handle& slot : handles_)
+  for (Handle& slot : handles_) {
+    if (!slot.replacement_path.empty()) discard_replacement(slot);
     if (slot.kind == Handle::Kind::kFile) ::close(slot.fd);
+  }
   close_printer();
 }
 

@@ -94,6 +94,19 @@ class Dos {
   DosResult input_status(uint16_t handle);
   bool is_open(uint16_t handle) const;
 
+  // --- Whole-file replacement (SAVE) -- dos_replace.cpp
+  //
+  // The new contents go to a fresh hidden file beside the target, which
+  // takes the target's name only at commit_replacement, after everything is
+  // written and synced: a write that fails leaves the old file whole.
+  // Errors are those of create (5 for a read-only target or a directory).
+  // The committed file keeps an existing target's permissions; a link is
+  // written through (its target is replaced). Closing the handle with close
+  // abandons the new file, as does abandon_replacement.
+  DosResult begin_replacement(std::string_view name);
+  DosResult commit_replacement(uint16_t handle);
+  void abandon_replacement(uint16_t handle);
+
   // --- Files (41h, 56h, 4300h, 4301h) -- dos_files.cpp
 
   DosResult remove(std::string_view name);
@@ -159,6 +172,19 @@ class Dos {
     int fd = -1;          // kFile: the host descriptor
     bool can_read = false;
     bool can_write = false;
+    // A replacement in progress: the fresh file and what it will replace.
+    std::string replacement_path;
+    std::string replacement_target;
+    uint32_t replacement_mode = 0;
+
+    static Handle file(int host_fd, bool readable, bool writable) {
+      Handle h;
+      h.kind = Kind::kFile;
+      h.fd = host_fd;
+      h.can_read = readable;
+      h.can_write = writable;
+      return h;
+    }
   };
 
   // dos_handles.cpp
@@ -166,6 +192,9 @@ class Dos {
   Handle* handle_slot(uint16_t handle);
   DosResult open_host_file(const ResolvedPath& path, int flags, bool can_read, bool can_write);
   uint16_t host_failure(int host_errno, uint8_t critical_flags = 0);
+
+  // dos_replace.cpp
+  void discard_replacement(Handle& slot);
 
   // dos_devices.cpp
   uint32_t device_read(uint16_t device, uint8_t* buffer, uint32_t count);

@@ -58,7 +58,7 @@ DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read
     return DosResult::failure(dos::kAccessDenied);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  handles_[h] = Handle{Handle::Kind::kFile, 0, fd, can_read, can_write};
+  handles_[h] = Handle::file(fd, can_read, can_write);
   return DosResult::success(uint32_t(h));
 }
 
@@ -98,6 +98,10 @@ DosResult Dos::create(std::string_view name, uint8_t attributes) {
 DosResult Dos::close(uint16_t handle) {
   Handle* slot = handle_slot(handle);
   if (slot == nullptr) return DosResult::failure(dos::kInvalidHandle);
+  if (!slot->replacement_path.empty()) {
+    discard_replacement(*slot);
+    return DosResult::success();
+  }
   if (slot->kind == Handle::Kind::kFile && ::close(slot->fd) != 0 && errno == EIO)
     record_critical_error(dos::kCriticalWriteFault, dos::kCriticalWriting);
   *slot = Handle{};
