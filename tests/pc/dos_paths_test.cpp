@@ -47,6 +47,7 @@ TEST_F(DosPathsTest, NamesMatchWithoutRegardToCaseWhenNotExact) {
       {"GAMES\\README", "upper"},   // an exact name wins
       {"GAMES\\readme", "lower"},
       {"GAMES\\ReadMe", "upper"},   // otherwise the first in byte order
+      {"GAMES\\readme.", "lower"},  // a trailing dot: the name without an extension
       {"GAMES\\NOPE", "error 2"},
       {"NOPE\\README", "error 3"},
       {"GAMES\\README\\X", "error 3"},  // a file is no directory
@@ -60,6 +61,10 @@ TEST_F(DosPathsTest, NewNamesAreCreatedAsTyped) {
   ASSERT_TRUE(h.ok());
   dos.close(uint16_t(h.value));
   EXPECT_TRUE(dir.exists("data/NewFile.Txt"));
+  h = dos.create("DATA\\Plain.");
+  ASSERT_TRUE(h.ok());
+  dos.close(uint16_t(h.value));
+  EXPECT_TRUE(dir.exists("data/Plain"));
   ASSERT_TRUE(dos.make_directory("data\\SubDir").ok());
   EXPECT_TRUE(dir.exists("data/SubDir"));
   // Creating over a name that exists in another case reuses that file.

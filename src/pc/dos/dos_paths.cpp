@@ -63,6 +63,19 @@ bool find_entry(const std::string& dir, const std::string& typed, std::string& a
   return found;
 }
 
+// DOS names have no trailing dot: "DATA." is the file DATA without an
+// extension. An entry really named with the dot is still found first.
+std::string without_trailing_dots(const std::string& name) {
+  size_t end = name.find_last_not_of('.');
+  return end == std::string::npos ? name : name.substr(0, end + 1);
+}
+
+bool find_dos_entry(const std::string& dir, const std::string& typed, std::string& actual) {
+  if (find_entry(dir, typed, actual)) return true;
+  std::string stem = without_trailing_dots(typed);
+  return stem != typed && find_entry(dir, stem, actual);
+}
+
 }  // namespace
 
 std::string host_child_path(const std::string& dir, const std::string& name) {
@@ -172,14 +185,14 @@ ResolvedPath DosPaths::resolve(std::string_view name) const {
     }
     std::string dir = host_join(d, r.components);
     std::string actual;
-    if (!find_entry(dir, part, actual)) {
+    if (!find_dos_entry(dir, part, actual)) {
       if (!last) {
         r.error = dos::kPathNotFound;
         return r;
       }
       found = false;
-      r.leaf_as_typed = part;
-      r.components.push_back(part);
+      r.leaf_as_typed = without_trailing_dots(part);
+      r.components.push_back(r.leaf_as_typed);
       break;
     }
     r.components.push_back(actual);

@@ -11,6 +11,8 @@
 // - Each component is matched exactly if such an entry exists, else without
 //   regard to case (the first such entry in byte order); a last component
 //   that matches nothing keeps the case it was typed in, for creating.
+// - A name ending in dots ("DATA.") that matches nothing as typed means the
+//   name without them (DATA, no extension), as on DOS, and is created so.
 // - In a sandbox every directory walked through, and the entry named, must
 //   resolve (symbolic links followed, realpath) inside the sandbox; the host
 //   path handed back is the resolved directory plus the entry's own name, so
