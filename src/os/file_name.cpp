@@ -1,5 +1,7 @@
 #include "os/file_name.h"
 
+#include <string_view>
+
 #include "os/dos_errors.h"
 
 namespace kvo {

@@ -94,8 +94,9 @@ TEST(DosExternal, UsesComspecWhenItNamesAnExecutable) {
 TEST(DosExternal, ABackgroundChildDoesNotHoldTheCaller) {
   ComspecScope no_comspec(nullptr);
   Dos dos;
-  // The background sleep keeps the output pipe open long after the shell ends.
-  CommandRun r = run(dos, "sleep 30 & echo started");
+  // The background child keeps the output pipe open after the shell ends;
+  // had the caller waited for the pipe to close, it would have seen "late".
+  CommandRun r = run(dos, "(sleep 2; echo late) & echo started");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "started\n");
 }

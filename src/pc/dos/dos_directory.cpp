@@ -95,7 +95,8 @@ DosResult Dos::find_first(std::string_view pattern, uint8_t attributes, FindSear
     std::string host = host_child_path(dir.host, name);
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) continue;  // a dangling link
-    if (e->d_type == DT_LNK && !paths_.contains(host)) continue;
+    bool maybe_link = e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
+    if (sandboxed() && maybe_link && !paths_.contains(host)) continue;
     uint8_t found = host_attributes(st, name, host);
     if ((found & kOnlyIfAsked & ~attributes) != 0) continue;
     search.matches_.push_back(make_entry(name, st, found));
