@@ -1,30 +1,66 @@
-// Placeholder until the DOS layer lands.
 #include "os/file_blocks.h"
-#include <cstdio>
+
+#include <algorithm>
 #include <string>
-#include "core/errors.h"
+#include <vector>
+
+#include "os/dos_errors.h"
+#include "os/file_name.h"
+#include "pc/dos/dos.h"
+
 namespace kvo {
 namespace {
-std::string name_at(Interpreter& in, uint16_t text) {
-  std::string s;
-  while (in.mem.byte(text) != 13 && s.size() < 250) s += char(in.mem.byte(text++));
-  if (s.find('.') == std::string::npos) s += ".KVO";
-  return s;
+
+// Read, deny none; a DOS without file sharing refuses the sharing bits with
+// "invalid access code", and is then asked for plain read access.
+uint16_t open_for_loading(Interpreter& in, const std::string& name) {
+  DosResult h = in.pc.dos.open(name, dos::kAccessRead | dos::kShareDenyNone);
+  if (h.error == dos::kInvalidAccessCode) h = in.pc.dos.open(name, dos::kAccessRead);
+  if (h.error == dos::kFileNotFound) raise_file_error(err::kFileNotFound);
+  if (!h.ok()) raise_dos_error(in, h.error);
+  return uint16_t(h.value);
 }
+
 }  // namespace
-LoadedBlock load_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset, uint32_t maximum) {
-  FILE* f = std::fopen(name_at(in, name_text).c_str(), "rb");
-  if (!f) signal_error(214, "File not found");
-  uint32_t n = 0;
-  int c;
-  while (n < maximum && (c = std::fgetc(f)) != EOF) in.pc.memory.write8(linear_address(segment, uint16_t(offset + n++)), uint8_t(c));
-  std::fclose(f);
-  return {n, n < maximum};
+
+LoadedBlock load_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset,
+                            uint32_t maximum) {
+  parse_file_name_with_extension(in, name_text);
+  uint16_t handle = open_for_loading(in, stored_file_name(in));
+  maximum = std::min(maximum, kMaxFileBlock);
+  std::vector<uint8_t> block(maximum);
+  DosResult read = in.pc.dos.read(handle, block.data(), maximum);
+  DosResult closed = in.pc.dos.close(handle);
+  if (!read.ok()) raise_dos_error(in, read.error);
+  for (uint32_t i = 0; i < read.value; ++i)
+    in.pc.memory.write8(linear_address(segment, uint16_t(offset + i)), block[i]);
+  if (!closed.ok()) raise_dos_error(in, closed.error);
+  check_critical_error(in);
+  return LoadedBlock{read.value, read.value < maximum};
 }
-void save_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset, uint32_t length) {
-  FILE* f = std::fopen(name_at(in, name_text).c_str(), "wb");
-  if (!f) signal_error(214, "File not found");
-  for (uint32_t i = 0; i < length; ++i) std::fputc(in.pc.memory.read8(linear_address(segment, uint16_t(offset + i))), f);
-  std::fclose(f);
+
+void save_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset,
+                     uint32_t length) {
+  parse_file_name_with_extension(in, name_text);
+  length = std::min(length, kMaxFileBlock);
+  std::vector<uint8_t> block(length);
+  for (uint32_t i = 0; i < length; ++i) block[i] = in.pc.memory.read8(linear_address(segment, uint16_t(offset + i)));
+
+  Dos& dos = in.pc.dos;
+  DosResult h = dos.begin_replacement(stored_file_name(in));
+  if (!h.ok()) raise_dos_error(in, h.error);
+  uint16_t handle = uint16_t(h.value);
+  DosResult written = dos.write(handle, block.data(), length);
+  uint16_t critical = dos.take_critical_error();
+  if (!written.ok() || written.value < length || critical != 0) {
+    dos.abandon_replacement(handle);
+    if (critical != 0) raise_critical_error(critical);
+    if (!written.ok()) raise_dos_error(in, written.error);
+    raise_file_error(err::kDiskFull);
+  }
+  DosResult committed = dos.commit_replacement(handle);
+  if (!committed.ok()) raise_dos_error(in, committed.error);
+  check_critical_error(in);
 }
+
 }  // namespace kvo

@@ -9,6 +9,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/video/video_adapter.h"
+#include "pc/dos/dos.h"
 
 namespace kvo {
 
@@ -22,6 +23,7 @@ class PcModel {
   Clock clock{memory};
   Keyboard keyboard{memory, clock};
   VideoAdapter video{memory};  // decodes 0xA0000-0xBFFFF of memory; mode 03h at start
+  Dos dos;
 
   // Every byte the VDU driver shows as text, for the headless transcript.
   std::function<void(uint8_t)> screen_tap;
