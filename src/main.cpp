@@ -73,6 +73,22 @@ bool take_value(int argc, char** argv, int& i, std::string& out) {
   return true;
 }
 
+// The DOS layer's settings from the command line.
+bool configure_dos(kvo::Dos& dos, const kvo::FrontEndOptions& options) {
+  if (!options.printer_file.empty()) dos.set_printer_file(options.printer_file);
+  if (!options.sandbox_dir.empty() && dos.set_sandbox(options.sandbox_dir) != 0) {
+    std::fprintf(stderr, "kvobasic: cannot use %s as the sandbox\n", options.sandbox_dir.c_str());
+    return false;
+  }
+  for (const std::string& mapping : options.drives) {
+    if (dos.map_drive(mapping[0], mapping.substr(2)) != 0) {
+      std::fprintf(stderr, "kvobasic: cannot map drive %s\n", mapping.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +142,7 @@ int main(int argc, char** argv) {
   for (const std::string& w : tail_words) tail += (tail.empty() ? "" : " ") + w;
 
   auto pc = std::make_unique<kvo::PcModel>();
+  if (!configure_dos(pc->dos, options)) return 2;
   auto interpreter = std::make_unique<kvo::Interpreter>(*pc);
   std::string problem;
   auto front = kvo::make_front_end(*pc, options, problem);
