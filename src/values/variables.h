@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
+#include "core/tokeniser.h"  // the character classes of names
 #include "values/number.h"
 
 namespace kvo {
@@ -40,12 +41,6 @@ struct VariableRef {
   uint16_t address = 0;
   uint8_t type = type_code::kReal;
 };
-
-// Character classes of names.
-constexpr bool is_name_start(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '`';
-}
-constexpr bool is_identifier_char(uint8_t c) { return is_name_start(c) || (c >= '0' && c <= '9') || c == '@'; }
 
 inline void skip_spaces(const BasicMemory& mem, uint16_t& pos) {
   while (mem.byte(pos) == ' ') ++pos;
