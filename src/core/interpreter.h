@@ -6,9 +6,16 @@
 #include <cstdint>
 
 #include "core/workspace.h"
+#include "values/number.h"
 #include "pc/pc_model.h"
 
 namespace kvo {
+
+struct FnResult {
+  bool is_string = false;
+  Number number;
+  uint8_t length = 0;
+};
 
 struct Interpreter {
   explicit Interpreter(PcModel& pc_model)
@@ -22,6 +29,10 @@ struct Interpreter {
 
   // The machine stack pointer: 0 to &10000, frames pushed as bytes below it.
   uint32_t sp = 0x10000;
+
+  // The value an FN body's `=` hands back to the calling expression (a
+  // string result is in line_buffer).
+  FnResult fn_result;
 };
 
 }  // namespace kvo

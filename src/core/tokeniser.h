@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/text_scan.h"
 #include "pc/address_space.h"
 
 namespace kvo {
-
-// 0-9, @, A-Z, _, `, a-z.
-constexpr bool is_identifier_char(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= '@' && c <= 'Z') || (c >= '_' && c <= 'z');
-}
-// A-Z, _, `, a-z.
-constexpr bool is_name_start_char(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '_' && c <= 'z');
-}
 
 enum class TokeniseState {
   kPlain,           // EVAL: no flag set

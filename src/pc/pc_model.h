@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "pc/address_space.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/video/video_adapter.h"
 
 namespace kvo {
 
@@ -16,6 +19,9 @@ class PcModel {
   PcModel& operator=(const PcModel&) = delete;
 
   AddressSpace memory;
+  Clock clock{memory};
+  Keyboard keyboard{memory, clock};
+  VideoAdapter video{memory};  // decodes 0xA0000-0xBFFFF of memory; mode 03h at start
 
   // Every byte the VDU driver shows as text, for the headless transcript.
   std::function<void(uint8_t)> screen_tap;

@@ -28,4 +28,14 @@ void print_string(Interpreter& in, const char* text) {
   while (*text) print_char(in, uint8_t(*text++));
 }
 
+void print_decimal(Interpreter& in, uint32_t n) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) print_char(in, uint8_t(digits[--count]));
+}
+
 }  // namespace kvo

@@ -15,5 +15,7 @@ void print_newline(Interpreter& in);  // CR then LF
 void print_spaces(Interpreter& in, int n);
 // Plain ASCII text through print_char (no token expansion).
 void print_string(Interpreter& in, const char* text);
+// An unsigned number in decimal without leading spaces.
+void print_decimal(Interpreter& in, uint32_t n);
 
 }  // namespace kvo

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
-#include "core/tokeniser.h"  // the character classes of names
+#include "core/text_scan.h"
 #include "values/number.h"
 
 namespace kvo {
@@ -42,9 +42,6 @@ struct VariableRef {
   uint8_t type = type_code::kReal;
 };
 
-inline void skip_spaces(const BasicMemory& mem, uint16_t& pos) {
-  while (mem.byte(pos) == ' ') ++pos;
-}
 
 // The 54 list heads: A-Z, '_', '`', a-z. -1 for a character that starts no name.
 constexpr int variable_list_index(uint8_t c) {

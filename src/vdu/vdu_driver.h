@@ -8,5 +8,7 @@
 namespace kvo {
 
 void vdu_write(Interpreter& in, uint8_t c);
+// Resets the driver state at start-up.
+void vdu_reset(Interpreter& in);
 
 }  // namespace kvo

@@ -1,0 +1,123 @@
+#include "core/program_store.h"
+
+#include "core/errors.h"
+#include "os/file_blocks.h"
+#include "values/print_char.h"
+
+namespace kvo {
+
+namespace {
+constexpr int kStackMargin = 512;
+}
+
+void check_program(Interpreter& in) {
+  BasicMemory& mem = in.mem;
+  uint16_t p = in.ws.page();
+  // At most 64 KiB of records: a walk that wraps round memory is damaged too.
+  uint32_t walked = 0;
+  while (mem.byte(p) != 0) {
+    uint8_t length = mem.byte(p);
+    p = uint16_t(p + length);
+    walked += length;
+    if (mem.byte(uint16_t(p - 1)) != kCR || walked > 0xFFFF) {
+      print_string(in, "Bad program\r\n");
+      new_program(in);
+      throw PromptRestart{};
+    }
+  }
+  in.ws.set_top(uint16_t(p + 3));
+}
+
+void seal_program(Interpreter& in) {
+  check_program(in);
+  in.mem.set_word(uint16_t(in.ws.top() - 2), 0xFFFF);
+  clear_variables(in);
+}
+
+LineSearch find_line(const Interpreter& in, uint16_t number) {
+  const BasicMemory& mem = in.mem;
+  uint16_t p = in.ws.page();
+  if (mem.byte(p) == 0) return {p, false};
+  // The end marker's number 65535 stops the walk; a zero length byte does
+  // too, in case the marker's number has been overwritten.
+  while (mem.byte(p) != 0 && line_number_at(mem, p) < number) p = uint16_t(p + mem.byte(p));
+  // The end marker is not a line, whatever number it carries.
+  return {p, mem.byte(p) != 0 && line_number_at(mem, p) == number};
+}
+
+uint16_t find_token_line(const Interpreter& in, uint8_t token, uint16_t line) {
+  const BasicMemory& mem = in.mem;
+  for (uint16_t p = line; mem.byte(p) != 0; p = uint16_t(p + mem.byte(p)))
+    if (mem.byte(uint16_t(p + 3)) == token) return uint16_t(p + 4);
+  return 0;
+}
+
+void delete_line(Interpreter& in, uint16_t line) {
+  uint16_t next = uint16_t(line + in.mem.byte(line));
+  uint16_t top = in.ws.top();
+  uint16_t count = uint16_t(top - next);
+  in.mem.copy(line, next, count);
+  in.ws.set_top(uint16_t(line + count));
+}
+
+void new_program(Interpreter& in) {
+  uint16_t page = in.ws.page();
+  in.mem.set_byte(page, 0);
+  in.ws.set_top(uint16_t(page + 3));
+  clear_variables(in);
+}
+
+void clear_variables(Interpreter& in) {
+  uint16_t top = in.ws.top();
+  in.ws.set_lomem(top);
+  in.ws.set_heap_top(top);
+  in.mem.fill(ws::kVariableLists, ws::kPage - ws::kVariableLists, 0);
+}
+
+uint16_t line_of_position(const Interpreter& in, uint16_t p) {
+  const BasicMemory& mem = in.mem;
+  uint16_t page = in.ws.page();
+  if (p <= page) return 0;
+  uint32_t line = page;
+  while (line < 0x10000 && mem.byte(uint16_t(line)) != 0) {
+    uint32_t end = line + mem.byte(uint16_t(line));
+    if (end >= p) return line_number_at(mem, uint16_t(line));
+    line = end;
+  }
+  return 0;
+}
+
+void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length) {
+  check_program(in);
+  LineSearch at = find_line(in, number);
+  if (at.found) delete_line(in, at.position);
+  if (text_length == 0) return;
+
+  int length = text_length + 4;
+  uint32_t old_top = in.ws.top();
+  if (old_top + length + kStackMargin >= in.sp) signal_error(err::kNoRoom);
+
+  BasicMemory& mem = in.mem;
+  uint16_t p = at.position;
+  mem.copy(uint16_t(p + length), p, old_top - p);
+  mem.set_byte(p, uint8_t(length));
+  mem.set_word(uint16_t(p + 1), number);
+  mem.copy(uint16_t(p + 3), text, uint32_t(text_length));
+  mem.set_byte(uint16_t(p + length - 1), kCR);
+  in.ws.set_top(uint16_t(old_top + length));
+  seal_program(in);
+}
+
+void load_program(Interpreter& in) {
+  uint16_t page = in.ws.page();
+  uint32_t limit = in.sp >= 257 ? in.sp - 257 : 0;
+  uint32_t capacity = limit > page ? limit - page : 0;
+  LoadedBlock loaded = load_file_block(in, ws::kLineBuffer, kBasicSegment, page, capacity);
+  if (loaded.count == capacity) {
+    new_program(in);
+    signal_error(err::kNoRoom);
+  }
+  seal_program(in);
+}
+
+}  // namespace kvo

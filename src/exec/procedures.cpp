@@ -1,0 +1,296 @@
+#include "exec/procedures.h"
+
+#include <array>
+
+#include "core/errors.h"
+#include "core/program_store.h"
+#include "core/tokens.h"
+#include "exec/control_stack.h"
+#include "exec/machine_stack.h"
+#include "exec/statement_loop.h"
+#include "values/variables.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr int kErrNotLocal = 12;
+constexpr int kErrNoProc = 13;
+constexpr int kErrNoSuchFnProc = 29;
+constexpr int kErrBadCall = 30;
+constexpr int kErrArguments = 31;
+// A formal list holds at most one parameter per two bytes of a line.
+constexpr int kMaxParameters = 128;
+
+// The length of a PROC or FN name at pos: identifier characters, one `$`
+// or `%`, and a `(` when one follows.
+int definition_name_length(const BasicMemory& mem, uint16_t pos) {
+  int n = 0;
+  while (n < 255 && is_identifier_char(mem.byte(uint16_t(pos + n)))) ++n;
+  uint8_t b = mem.byte(uint16_t(pos + n));
+  if (b == '$' || b == '%') b = mem.byte(uint16_t(pos + ++n));
+  if (b == '(') ++n;
+  return n;
+}
+
+uint16_t list_head_address(bool is_fn) { return is_fn ? ws::kFnList : ws::kProcList; }
+
+// The record whose name equals the n bytes at name, or 0; `last_link` is
+// left on the link word a new record would go into.
+uint16_t find_definition(const Interpreter& in, bool is_fn, uint16_t name, int n, uint16_t& last_link) {
+  const BasicMemory& mem = in.mem;
+  last_link = list_head_address(is_fn);
+  for (int guard = 0; guard < 0x8000; ++guard) {
+    uint16_t record = mem.word(last_link);
+    if (record == 0) return 0;
+    int i = 0;
+    while (i < n && mem.byte(uint16_t(record + 2 + i)) == mem.byte(uint16_t(name + i))) ++i;
+    if (i == n && mem.byte(uint16_t(record + 2 + n)) == 0) return record;
+    last_link = record;
+  }
+  return 0;
+}
+
+// The definition position a record holds.
+uint16_t definition_position(const Interpreter& in, uint16_t record, int n) {
+  return in.mem.word(uint16_t(record + 2 + n + 1));
+}
+
+void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
+  BasicMemory& mem = in.mem;
+  uint16_t link;
+  uint16_t record = find_definition(in, is_fn, name, n, link);
+  // The body starts after the name, at the `(` of a parameter list.
+  bool has_parameters = mem.byte(uint16_t(name + n - 1)) == '(';
+  uint16_t position = uint16_t(name + n - (has_parameters ? 1 : 0));
+  if (record != 0) {
+    mem.set_word(uint16_t(record + 2 + n + 1), position);
+    return;
+  }
+  uint8_t last = mem.byte(uint16_t(name + n - (has_parameters ? 2 : 1)));
+  int value_size = last == '$' || last == '%' ? 4 : 5;
+  record = in.ws.heap_top();
+  mem.set_word(link, record);
+  mem.set_word(record, 0);
+  mem.copy(uint16_t(record + 2), name, uint32_t(n));
+  mem.set_byte(uint16_t(record + 2 + n), 0);
+  mem.fill(uint16_t(record + 3 + n), uint32_t(value_size), 0);
+  mem.set_word(uint16_t(record + 3 + n), position);
+  in.ws.set_heap_top(uint16_t(record + 3 + n + value_size));
+  check_stack_room(in);
+}
+
+// Pushes a LocalFrame holding the current value of var.
+void push_local(Interpreter& in, VariableRef var) {
+  BasicMemory& mem = in.mem;
+  if (is_string_type(var.type)) {
+    uint16_t text = var.address;
+    uint8_t length = 0;
+    if (var.type == type_code::kStringVariable) {
+      length = mem.byte(var.address);
+      text = mem.word(uint16_t(var.address + 2));
+    } else {
+      while (length < 255 && mem.byte(uint16_t(text + length)) != kCR) ++length;
+    }
+    in.sp -= length;
+    mem.copy(uint16_t(in.sp), text, length);
+    push_word(in, uint16_t(var.type << 8 | length));
+  } else {
+    Number v = load_numeric(in, var);
+    push_word(in, uint16_t(v.word));
+    push_word(in, uint16_t(v.word >> 16));
+    push_word(in, uint16_t(var.type << 8 | v.exponent));
+  }
+  push_word(in, var.address);
+  push_word(in, frame::kLocalTag);
+  check_stack_room(in);
+}
+
+// Restores the LocalFrame on top and removes it.
+void pop_local(Interpreter& in) {
+  BasicMemory& mem = in.mem;
+  uint16_t base = uint16_t(in.sp);
+  VariableRef var{frame_word(in, frame::kLocalAddress), mem.byte(uint16_t(base + frame::kLocalType))};
+  uint8_t length_or_exponent = mem.byte(uint16_t(base + frame::kLocalExponentOrLength));
+  if (is_string_type(var.type)) {
+    store_string(in, var, uint16_t(base + frame::kLocalStringHeader), length_or_exponent);
+    drop_frame(in, frame::kLocalStringHeader + length_or_exponent);
+  } else {
+    uint32_t word = uint32_t(frame_word(in, frame::kLocalHighWord)) << 16 | frame_word(in, frame::kLocalLowWord);
+    store_number(in, var, Number{word, length_or_exponent});
+    drop_frame(in, frame::kLocalNumberSize);
+  }
+}
+
+// Removes ErrorLocalFrames and LocalFrames until `tag`'s frame is on top.
+// Returns false when another kind of frame (or none) comes first.
+bool unwind_to(Interpreter& in, uint16_t tag) {
+  for (;;) {
+    unwind_error_local_frames(in);
+    uint16_t top = top_frame_tag(in);
+    if (top == frame::kLocalTag) {
+      pop_local(in);
+    } else {
+      return top == tag && top_frame_tag(in, frame::kCallSize) == tag;
+    }
+  }
+}
+
+// Parameters: saves every formal, evaluates every argument, then assigns
+// them last to first. def is after the definition's `(`, pos after the
+// call's `(`; both end after their `)`.
+void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
+  BasicMemory& mem = in.mem;
+  std::array<VariableRef, kMaxParameters> formals;
+  int count = 0;
+  for (;;) {
+    skip_spaces(mem, def);
+    if (count == kMaxParameters) signal_error(kErrArguments);
+    Lookup found = find_variable(in, def);
+    if (found.status == LookupStatus::kNotAName) signal_error(kErrArguments);
+    VariableRef var = found.found() ? found.ref : create_variable(in, def, found.link);
+    formals[count++] = var;
+    push_local(in, var);
+    skip_spaces(mem, def);
+    if (mem.byte(def) == ',') {
+      def = uint16_t(def + 1);
+      continue;
+    }
+    if (mem.byte(def) != ')') signal_error(err::kMissingBracket);
+    def = uint16_t(def + 1);
+    break;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (is_string_type(formals[i].type)) {
+      push_string(in, evaluate_string(in, pos), 0);
+    } else {
+      Number v = evaluate_number(in, pos);
+      push_dword(in, v.word);
+      push_byte(in, v.exponent);
+    }
+    check_stack_room(in);
+    skip_spaces(mem, pos);
+    uint8_t expected = i + 1 < count ? ',' : ')';
+    if (mem.byte(pos) != expected) signal_error(kErrArguments);
+    pos = uint16_t(pos + 1);
+  }
+  for (int i = count; i-- > 0;) {
+    if (is_string_type(formals[i].type)) {
+      StringRef s = pop_string_to_accumulator(in);
+      store_string(in, formals[i], s.address, s.length);
+    } else {
+      uint8_t exponent = pop_byte(in);
+      store_number(in, formals[i], Number{pop_dword(in), exponent});
+    }
+  }
+}
+
+// The shared call: returns the body position with the frame pushed.
+uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos, uint16_t return_position) {
+  BasicMemory& mem = in.mem;
+  check_stack_room(in);
+  if (!is_identifier_char(mem.byte(pos))) signal_error(kErrBadCall);
+  int n = definition_name_length(mem, pos);
+  uint16_t link;
+  uint16_t record = find_definition(in, is_fn, pos, n, link);
+  if (record == 0) {
+    register_definitions(in);
+    record = find_definition(in, is_fn, pos, n, link);
+    if (record == 0) signal_error(kErrNoSuchFnProc);
+  }
+  uint16_t body = definition_position(in, record, n);
+  bool has_arguments = mem.byte(uint16_t(pos + n - 1)) == '(';
+  pos = uint16_t(pos + n);
+  push_word(in, 0);
+  push_word(in, is_fn ? frame::kFnTag : frame::kProcTag);
+  uint16_t frame_at = uint16_t(in.sp);
+  if (has_arguments) {
+    if (mem.byte(body) != '(') signal_error(err::kSyntax);
+    body = uint16_t(body + 1);
+    pass_parameters(in, body, pos);
+  }
+  mem.set_word(uint16_t(frame_at + frame::kReturnPosition), return_position != 0 ? return_position : pos);
+  return body;
+}
+
+}  // namespace
+
+void register_definitions(Interpreter& in) {
+  BasicMemory& mem = in.mem;
+  for (uint16_t text = find_token_line(in, tok::kDef, in.ws.page()); text != 0;) {
+    uint16_t p = text;
+    skip_spaces(mem, p);
+    uint8_t kind = mem.byte(p);
+    if ((kind == tok::kProc || kind == tok::kFn) && is_identifier_char(mem.byte(uint16_t(p + 1)))) {
+      p = uint16_t(p + 1);
+      define(in, kind == tok::kFn, p, definition_name_length(mem, p));
+    }
+    uint16_t line = uint16_t(text - 4);
+    text = find_token_line(in, tok::kDef, uint16_t(line + mem.byte(line)));
+  }
+}
+
+uint16_t call_procedure(Interpreter& in, uint16_t pos, uint16_t return_position) {
+  return enter_call(in, false, pos, return_position);
+}
+
+Value call_function_body(Interpreter& in, uint16_t& pos) {
+  uint16_t body = enter_call(in, true, pos, 0);
+  statement_loop(in, body, in.sp);
+  const FnResult& r = in.fn_result;
+  return r.is_string ? Value::of(StringRef{ws::kLineBuffer, r.length}) : Value::of(r.number);
+}
+
+uint16_t stmt_proc(Interpreter& in, uint16_t pos) { return call_procedure(in, pos); }
+
+uint16_t stmt_endproc(Interpreter& in, uint16_t) {
+  if (!unwind_to(in, frame::kProcTag)) signal_error(kErrNoProc);
+  uint16_t back = frame_word(in, frame::kReturnPosition);
+  drop_frame(in, frame::kCallSize);
+  return back;
+}
+
+uint16_t stmt_local(Interpreter& in, uint16_t pos) {
+  BasicMemory& mem = in.mem;
+  uint16_t top = top_frame_tag(in);
+  if (top != frame::kProcTag && top != frame::kFnTag && top != frame::kLocalTag) signal_error(kErrNotLocal);
+  uint16_t list = pos;
+  for (;;) {
+    push_local(in, find_or_create_variable(in, pos));
+    skip_spaces(mem, pos);
+    if (mem.byte(pos) != ',') break;
+    pos = uint16_t(pos + 1);
+    skip_spaces(mem, pos);
+  }
+  for (uint16_t p = list;;) {
+    Lookup found = find_variable(in, p);
+    if (!found.found()) signal_error(err::kSyntax);
+    if (is_string_type(found.ref.type)) {
+      store_string(in, found.ref, ws::kLineBuffer, 0);
+    } else {
+      store_number(in, found.ref, int_value(0));
+    }
+    skip_spaces(mem, p);
+    if (mem.byte(p) != ',') break;
+    p = uint16_t(p + 1);
+    skip_spaces(mem, p);
+  }
+  return pos;
+}
+
+bool function_return(Interpreter& in, uint16_t pos) {
+  Value result = evaluate(in, pos);
+  FnResult& r = in.fn_result;
+  r.is_string = result.is_string;
+  if (result.is_string) {
+    r.length = copy_to_accumulator(in, result.string).length;
+  } else {
+    r.number = result.number;
+  }
+  if (!unwind_to(in, frame::kFnTag)) signal_error(err::kNoFn);
+  in.ws.set_current_statement(frame_word(in, frame::kReturnPosition));
+  drop_frame(in, frame::kCallSize);
+  return true;
+}
+
+}  // namespace kvo

@@ -1,0 +1,108 @@
+#include "exec/statement_loop.h"
+
+#include "core/error_report.h"
+#include "core/errors.h"
+#include "core/program_store.h"
+#include "core/tokens.h"
+#include "exec/statement_table.h"
+#include "os/escape.h"
+#include "exec/pending_statements.h"
+#include "exec/procedures.h"
+#include "exec/simple_statements.h"
+#include "values/print_char.h"
+#include "values/variables.h"
+
+namespace kvo {
+
+namespace {
+
+// The loop proper; returns only after an FN body's `=`.
+void run_statements(Interpreter& in, uint16_t pos) {
+  BasicMemory& mem = in.mem;
+  for (;;) {
+    in.ws.set_current_statement(pos);
+    statement_poll(in);
+    uint8_t b;
+    for (;;) {
+      skip_spaces(mem, pos);
+      b = mem.byte(pos);
+      if (b == ':') {
+        pos = uint16_t(pos + 1);
+      } else if (b == kCR) {
+        pos = next_line(in, uint16_t(pos + 1));
+      } else {
+        break;
+      }
+    }
+    if (b >= tok::kFirstStatement) {
+      pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
+    } else if (b == tok::kElse) {
+      pos = skip_to_line_end(in, pos);
+    } else if (b == '*') {
+      star_command(in, uint16_t(pos + 1));
+      pos = skip_to_line_end(in, pos);
+    } else if (b == '=') {
+      if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return;
+    } else if (b == '[') {
+      pos = assemble(in, uint16_t(pos + 1));
+    } else {
+      assignment(in, pos);
+    }
+  }
+}
+
+}  // namespace
+
+void statement_loop(Interpreter& in, uint16_t pos, uint32_t region_top) {
+  for (;;) {
+    try {
+      run_statements(in, pos);
+      return;
+    } catch (const BasicError& e) {
+      if (!error_is_trapped(in, e, region_top)) throw;
+      pos = enter_error_handler(in, e);
+    }
+  }
+}
+
+uint16_t next_line(Interpreter& in, uint16_t line) {
+  BasicMemory& mem = in.mem;
+  if (mem.byte(line) == 0) end_program(in);
+  uint16_t number = line_number_at(mem, line);
+  uint16_t limit = in.ws.trace_limit();
+  if (limit != 0 && number <= limit) {
+    print_char(in, '[');
+    print_decimal(in, number);
+    print_char(in, ']');
+    print_char(in, ' ');
+  }
+  return uint16_t(line + 3);
+}
+
+bool end_of_statement(const Interpreter& in, uint16_t& pos) {
+  skip_spaces(in.mem, pos);
+  uint8_t b = in.mem.byte(pos);
+  return b == ':' || b == kCR || b == tok::kElse;
+}
+
+uint16_t expect_end_of_statement(const Interpreter& in, uint16_t pos) {
+  if (!end_of_statement(in, pos)) signal_error(err::kSyntax);
+  return pos;
+}
+
+// Both scans give up after one trip round memory, which only damaged
+// memory can need.
+uint16_t skip_statement(const Interpreter& in, uint16_t pos) {
+  for (uint32_t n = 0; n < 0x10000; ++n, pos = uint16_t(pos + 1)) {
+    uint8_t b = in.mem.byte(pos);
+    if (b == ':' || b == kCR || b == tok::kElse) break;
+  }
+  return pos;
+}
+
+uint16_t skip_to_line_end(const Interpreter& in, uint16_t pos) {
+  for (uint32_t n = 0; n < 0x10000 && in.mem.byte(pos) != kCR; ++n) pos = uint16_t(pos + 1);
+  return pos;
+}
+
+}  // namespace kvo

@@ -1,0 +1,79 @@
+#include "exec/statement_table.h"
+
+#include "core/error_report.h"
+#include "core/errors.h"
+#include "core/editing_commands.h"
+#include "core/program_commands.h"
+#include "exec/control_flow.h"
+#include "exec/procedures.h"
+#include "exec/simple_statements.h"
+#include "values/input_statement.h"
+#include "values/print_statement.h"
+
+namespace kvo {
+
+uint16_t stmt_unavailable(Interpreter&, uint16_t) { signal_error(err::kSyntax); }
+
+// Indexed by token - &C6; keep in token order.
+const StatementHandler kStatementTable[kStatementCount] = {
+    /* C6 AUTO     */ stmt_auto,
+    /* C7 DELETE   */ stmt_delete,
+    /* C8 LOAD     */ stmt_load,
+    /* C9 LIST     */ stmt_list,
+    /* CA NEW      */ stmt_new,
+    /* CB OLD      */ stmt_old,
+    /* CC RENUMBER */ stmt_renumber,
+    /* CD SAVE     */ stmt_save,
+    /* CE PUT      */ stmt_unavailable,
+    /* CF PTR=     */ stmt_unavailable,
+    /* D0 PAGE=    */ stmt_page,
+    /* D1 TIME=    */ stmt_unavailable,
+    /* D2 LOMEM=   */ stmt_lomem,
+    /* D3 HIMEM=   */ stmt_himem,
+    /* D4 SOUND    */ stmt_unavailable,
+    /* D5 BPUT     */ stmt_unavailable,
+    /* D6 CALL     */ stmt_unavailable,
+    /* D7 CHAIN    */ stmt_chain,
+    /* D8 CLEAR    */ stmt_clear,
+    /* D9 CLOSE    */ stmt_unavailable,
+    /* DA CLG      */ stmt_unavailable,
+    /* DB CLS      */ stmt_unavailable,
+    /* DC DATA     */ stmt_rest_of_line,
+    /* DD DEF      */ stmt_rest_of_line,
+    /* DE DIM      */ stmt_unavailable,
+    /* DF DRAW     */ stmt_unavailable,
+    /* E0 END      */ stmt_end,
+    /* E1 ENDPROC  */ stmt_endproc,
+    /* E2 ENVELOPE */ stmt_unavailable,
+    /* E3 FOR      */ stmt_for,
+    /* E4 GOSUB    */ stmt_gosub,
+    /* E5 GOTO     */ stmt_goto,
+    /* E6 GCOL     */ stmt_unavailable,
+    /* E7 IF       */ stmt_if,
+    /* E8 INPUT    */ stmt_input,
+    /* E9 LET      */ stmt_unavailable,
+    /* EA LOCAL    */ stmt_local,
+    /* EB MODE     */ stmt_unavailable,
+    /* EC MOVE     */ stmt_unavailable,
+    /* ED NEXT     */ stmt_next,
+    /* EE ON       */ stmt_on,
+    /* EF VDU      */ stmt_unavailable,
+    /* F0 PLOT     */ stmt_unavailable,
+    /* F1 PRINT    */ stmt_print,
+    /* F2 PROC     */ stmt_proc,
+    /* F3 READ     */ stmt_read,
+    /* F4 REM      */ stmt_rest_of_line,
+    /* F5 REPEAT   */ stmt_repeat,
+    /* F6 REPORT   */ stmt_report,
+    /* F7 RESTORE  */ stmt_restore,
+    /* F8 RETURN   */ stmt_return,
+    /* F9 RUN      */ stmt_run,
+    /* FA STOP     */ stmt_stop,
+    /* FB COLOUR   */ stmt_unavailable,
+    /* FC TRACE    */ stmt_trace,
+    /* FD UNTIL    */ stmt_until,
+    /* FE WIDTH    */ stmt_width,
+    /* FF OSCLI    */ stmt_unavailable,
+};
+
+}  // namespace kvo

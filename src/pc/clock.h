@@ -1,0 +1,141 @@
+// The PC's clock: the DOS date and time of day, and the 18.2 Hz timer tick.
+//
+// Two sources drive it. The host source follows the host's local time and
+// a monotonic host clock. The virtual source is deterministic: it starts at
+// 2000-01-01 00:00:00 and moves only when the interpreter polls (one small
+// step per poll) or when a wait completes (the clock jumps to the end of
+// the wait at once). Tests and --virtual-clock use it.
+//
+// Setting the date or time (DOS functions 2Bh and 2Dh, reached by TIME$=)
+// changes an offset kept here, never the host's clock.
+//
+// Timer ticks are delivered to the tick handler on the caller's thread,
+// from poll() and from waits, never from another thread. The BIOS data
+// area keeps the tick count since midnight at 0040:006C as a PC does, so
+// machine code that reads it sees time pass.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "pc/address_space.h"
+
+namespace kvo {
+
+enum class ClockSource : uint8_t { kVirtual, kHost };
+
+// The date as DOS function 2Ah reports it.
+struct CalendarDate {
+  uint16_t year = 1980;
+  uint8_t month = 1;        // 1 to 12
+  uint8_t day = 1;          // 1 to 31
+  uint8_t day_of_week = 0;  // 0 = Sunday; filled in by Clock::date(), ignored by set_date()
+};
+
+// The time as DOS function 2Ch reports it.
+struct TimeOfDay {
+  uint8_t hour = 0;        // 0 to 23
+  uint8_t minute = 0;      // 0 to 59
+  uint8_t second = 0;      // 0 to 59
+  uint8_t hundredths = 0;  // 0 to 99
+};
+
+class Clock {
+ public:
+  // Running time in microseconds since the clock started: monotonic, not
+  // moved by setting the date or time. Deadlines of waits are Instants.
+  using Instant = int64_t;
+  static constexpr Instant kNever = std::numeric_limits<Instant>::max();
+
+  // Virtual time per poll. The interpreter polls once per statement and
+  // looks at the keyboard every 20th, so one keyboard look spans 200 us,
+  // a fiftieth of a centisecond: a key scripted to arrive at a given
+  // centisecond is seen within the same centisecond.
+  static constexpr Instant kPollStep = 10;
+
+  static constexpr uint32_t kCentisecondsPerDay = 8'640'000;
+  static constexpr CalendarDate kVirtualStartDate{2000, 1, 1, 6};  // a Saturday, 00:00:00
+
+  // BIOS data area fields the clock keeps up to date.
+  static constexpr uint32_t kBdaTickCount = 0x46C;    // dword: ticks since midnight
+  static constexpr uint32_t kBdaMidnightFlag = 0x470;  // byte: set when a day has passed
+
+  explicit Clock(AddressSpace& memory, ClockSource source = ClockSource::kVirtual);
+  Clock(const Clock&) = delete;
+  Clock& operator=(const Clock&) = delete;
+
+  // Chooses the source and starts the clock afresh (running time 0, no
+  // offset, no ticks delivered). Called once at start-up.
+  void set_source(ClockSource source);
+  ClockSource source() const { return source_; }
+  bool is_virtual() const { return source_ == ClockSource::kVirtual; }
+
+  // --- Running time and waits ---
+  Instant now();
+  // One statement poll: the virtual clock advances kPollStep; due ticks are
+  // delivered. Returns the current instant (the host source reads the host
+  // clock only every few polls, so this is cheap enough for every statement).
+  Instant poll() {
+    if (source_ == ClockSource::kVirtual) {
+      now_ += kPollStep;
+    } else if ((++host_polls_ & kHostPollMask) == 0) {
+      now_ = host_running_time();
+    }
+    if (now_ >= next_tick_at_) deliver_ticks();
+    return now_;
+  }
+  // Lets time pass until t (at once with the virtual clock, by sleeping
+  // with the host clock), delivering the ticks on the way.
+  void wait_until(Instant t);
+  // When the next timer tick falls due; waits that block use it to keep
+  // the ticks flowing.
+  Instant next_tick_time() const { return next_tick_at_; }
+  static constexpr Instant centiseconds(int64_t cs) { return cs * 10'000; }
+
+  // --- DOS date and time ---
+  uint64_t elapsed_centiseconds() { return uint64_t(now() / 10'000); }
+  // Centiseconds since midnight, 0 to 8,639,999 (the time of day as
+  // ((hour * 60 + minute) * 60 + second) * 100 + hundredths).
+  uint32_t centiseconds_since_midnight();
+  TimeOfDay time_of_day();
+  CalendarDate date();
+  // DOS 2Bh: years 1980 to 2099 and real calendar days only; false (and
+  // nothing changed) otherwise. The time of day is kept.
+  bool set_date(const CalendarDate& date);
+  // DOS 2Dh: false (and nothing changed) for an impossible time. The date is kept.
+  bool set_time(const TimeOfDay& time);
+
+  // --- Timer tick (18.2 Hz: 1,193,182 / 65,536 per second) ---
+  uint64_t ticks_delivered() const { return ticks_delivered_; }
+  // Called once per tick on the polling thread (the sound queue player).
+  void set_tick_handler(std::function<void()> handler) { tick_handler_ = std::move(handler); }
+  // Delivers every tick due by now (called by poll and waits; public for
+  // waits elsewhere in the model).
+  void deliver_ticks();
+
+  // Calendar helpers, exposed for the DOS layer and tests.
+  static bool valid_date(const CalendarDate& date);
+  static uint8_t day_of_week(const CalendarDate& date);  // 0 = Sunday
+
+ private:
+  static constexpr uint32_t kHostPollMask = 15;
+
+  Instant host_running_time() const;
+  int64_t local_time_us();  // local date and time: us since 1980-01-01 00:00
+  void update_bios_ticks(int64_t local_us);
+
+  AddressSpace& memory_;
+  ClockSource source_;
+  Instant now_ = 0;
+  int64_t host_start_ns_ = 0;
+  uint32_t host_polls_ = 0;
+  int64_t offset_us_ = 0;  // set by set_date/set_time
+  uint64_t ticks_delivered_ = 0;
+  Instant next_tick_at_ = 0;
+  int64_t bios_day_ = 0;  // day number of the last BIOS tick-count update
+  bool delivering_ = false;
+  std::function<void()> tick_handler_;
+};
+
+}  // namespace kvo
