@@ -273,3 +273,67 @@ TEST_F(EvaluatorTest, DeepNestingEndsInNoRoom) {
 
 }  // namespace
 }  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+// Expressions typed as a user would type them, through the tokeniser.
+class TypedExpressionTest : public BasicTextTest {
+ protected:
+  Number typed_number(const std::string& text) { return number(typed(text)); }
+  std::string typed_string(const std::string& text) { return string(typed(text)); }
+  int typed_error(const std::string& text) { return eval_error(typed(text)); }
+};
+
+TEST_F(TypedExpressionTest, DecimalLiterals) {
+  EXPECT_EQ(typed_number("1.5*2"), R(0x81, 0x40000000));
+  EXPECT_EQ(typed_number(".5"), R(0x7F, 0x00000000));
+  EXPECT_EQ(typed_number("1E3"), R(0x89, 0x7A000000));
+  EXPECT_EQ(typed_number("2147483648"), R(0x9F, 0x00000000));
+  EXPECT_EQ(typed_number("007"), I(7));
+  EXPECT_EQ(typed_number("ABS -2147483648"), R(0x9F, 0x00000000));  // typed, it is a real
+  EXPECT_EQ(typed_number("NOT 1.5"), I(-2));
+  EXPECT_EQ(typed_error("1E39"), 20);
+}
+
+TEST_F(TypedExpressionTest, ValAndStr) {
+  EXPECT_EQ(typed_number("VAL \" -12abc\""), I(-12));
+  EXPECT_EQ(typed_number("VAL \"- 5\""), I(0));
+  EXPECT_EQ(typed_number("VAL \"&10\""), I(0));
+  EXPECT_EQ(typed_number("VAL \"1E5\""), R(0x90, 0x43500000));
+  EXPECT_EQ(typed_error("VAL 1"), 6);
+  EXPECT_EQ(typed_string("STR$ (1/3)"), "0.333333333");
+  EXPECT_EQ(typed_string("STR$~255"), "FF");
+  EXPECT_EQ(typed_string("STR$~-1"), "FFFFFFFF");
+  EXPECT_EQ(typed_string("STR$ 12+\"!\""), "12!");
+  EXPECT_EQ(typed_error("STR$ \"A\""), 6);
+  in.ws.set_print_format(0x0002030A);  // F3, but STR$'s switch is off
+  EXPECT_EQ(typed_string("STR$ (1/3)"), "0.333333333");
+  in.ws.set_print_format(0x0102030A);
+  EXPECT_EQ(typed_string("STR$ (1/3)"), "0.333");
+}
+
+TEST_F(TypedExpressionTest, Eval) {
+  let(typed("A$=\"Q\""));
+  EXPECT_EQ(typed_number("EVAL(\"1+2\")"), I(3));
+  EXPECT_EQ(typed_string("EVAL(\"A$+\"\"X\"\"\")"), "QX");
+  EXPECT_EQ(typed_number("EVAL(\"SIN 0\")"), I(0));
+  EXPECT_EQ(typed_number("10+EVAL(\"EVAL(\"\"2*3\"\")\")"), I(16));
+  EXPECT_EQ(typed_number("EVAL \"1\" + 1"), I(2));  // one operand
+  EXPECT_EQ(in.sp, 0x10000u);
+  EXPECT_EQ(typed_error("EVAL(\"\")"), 16);
+  EXPECT_EQ(typed_error("EVAL(1)"), 6);
+}
+
+TEST_F(TypedExpressionTest, KeywordsInTypedText) {
+  EXPECT_EQ(typed_number("TOP-PAGE"), I(3));
+  EXPECT_EQ(typed_number("7 MOD 4*2"), I(6));
+  EXPECT_EQ(typed_number("RND(-5)"), I(-5));
+  EXPECT_EQ(mem().word(0x00F6), 0xFFFB);
+  EXPECT_EQ(typed_number("SGN -3"), I(-1));
+  EXPECT_EQ(typed_number("INT 2.5"), I(2));
+  EXPECT_EQ(typed_number("&FF AND 3"), I(3));
+}
+
+}  // namespace
+}  // namespace kvo::test
