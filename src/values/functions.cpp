@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/tokens.h"
 #include "core/line_numbers.h"
+#include "exec/procedures.h"
 #include "values/maths.h"
 #include "values/number_format.h"
 #include "values/string_functions.h"
@@ -16,8 +17,6 @@ namespace {
 // Keywords whose functions are not part of this build yet.
 Value unavailable_function(Interpreter&, uint16_t&) { signal_error(err::kSyntax); }
 
-FunctionHandler fn_call_handler = unavailable_function;
-Value fn_call(Interpreter& in, uint16_t& pos) { return fn_call_handler(in, pos); }
 
 // &8D and three bytes in &40-&7F holding a line number.
 Value line_number(Interpreter& in, uint16_t& pos) { return Value::of(int_value(decode_line_number(in.mem, pos))); }
@@ -116,7 +115,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     maths<exponential>,         // &A1 EXP
     unavailable_function,       // &A2 EXT
     false_value,                // &A3 FALSE
-    fn_call,                    // &A4 FN
+    call_function_body,         // &A4 FN
     unavailable_function,       // &A5 GET
     unavailable_function,       // &A6 INKEY
     instr_function,             // &A7 INSTR(
@@ -162,6 +161,5 @@ Value call_function(Interpreter& in, uint8_t token, uint16_t& pos) {
   return kFunctions[index](in, pos);
 }
 
-void install_fn_call(FunctionHandler handler) { fn_call_handler = handler ? handler : unavailable_function; }
 
 }  // namespace kvo

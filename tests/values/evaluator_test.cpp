@@ -205,40 +205,6 @@ TEST_F(EvaluatorTest, EntryPointsCheckTypes) {
   EXPECT_EQ(stopped_at(), 1);
 }
 
-// An FN body runs in the middle of an expression: the pending left operand
-// must be on the machine stack in BASIC memory, and be used from there.
-struct PendingOperandProbe {
-  static inline bool string_result = false;
-  static inline std::string seen;
-  static Value fn(Interpreter& interp, uint16_t& pos) {
-    ++pos;  // the probe's one-letter name
-    const uint16_t sp = stack_address(interp);
-    seen.clear();
-    for (int i = 0; i < 10; ++i) seen += char(interp.mem.byte(uint16_t(sp + i)));
-    // What a body could do to the accumulator and to the pending operand.
-    interp.mem.fill(0x0100, 256, '#');
-    if (!string_result) return Value::of(int_value(5));
-    interp.mem.set_word(0x0100, 'C' | ('D' << 8));
-    return Value::of(StringRef{0x0100, 2});
-  }
-};
-
-TEST_F(EvaluatorTest, PendingOperandsLiveOnTheMachineStack) {
-  install_fn_call(PendingOperandProbe::fn);
-  EXPECT_EQ(number("7+" + FN + "X"), I(12));
-  // A nesting record (4 bytes), then operator, exponent, word.
-  EXPECT_EQ(PendingOperandProbe::seen.substr(4, 6), std::string("+\0\7\0\0\0", 6));
-  EXPECT_EQ(in.sp, 0x10000u);
-
-  PendingOperandProbe::string_result = true;
-  EXPECT_EQ(string("\"AB\"+" + FN + "X"), "ABCD");
-  EXPECT_EQ(PendingOperandProbe::seen.substr(4, 4), "+\2AB");
-  EXPECT_EQ(number("\"AB\"<" + FN + "X"), kTrue);
-  PendingOperandProbe::string_result = false;
-  install_fn_call(nullptr);
-  EXPECT_EQ(eval_error(FN + "X"), 16);
-}
-
 TEST_F(EvaluatorTest, StackIsBalancedAfterEvaluation) {
   for (const std::string& t : {std::string("1+2*3^4-5"), std::string("\"A\"+\"B\"<\"C\""),
                                LEFT + "\"ABC\",2)+" + MID + "\"XYZ\",2)", INSTR + "\"AB\",\"B\",1)"}) {
