@@ -22,19 +22,16 @@ void run_statements(Interpreter& in, uint16_t pos) {
   for (;;) {
     in.ws.set_current_statement(pos);
     statement_poll(in);
-    uint8_t b;
-    for (;;) {
-      skip_spaces(mem, pos);
+    skip_spaces(mem, pos);
+    uint8_t b = mem.byte(pos);
+    while (b == ':') {
+      pos = after_spaces(mem, uint16_t(pos + 1));
       b = mem.byte(pos);
-      if (b == ':') {
-        pos = uint16_t(pos + 1);
-      } else if (b == kCR) {
-        pos = next_line(in, uint16_t(pos + 1));
-      } else {
-        break;
-      }
     }
-    if (b >= tok::kFirstStatement) {
+    // A new line starts a new statement: ERL, END and STOP must see it.
+    if (b == kCR) {
+      pos = next_line(in, uint16_t(pos + 1));
+    } else if (b >= tok::kFirstStatement) {
       pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
     } else if (b == tok::kElse) {
       pos = skip_to_line_end(in, pos);
