@@ -138,7 +138,10 @@ uint16_t stmt_read(Interpreter& in, uint16_t pos) {
   for (;;) {
     uint16_t data = in.ws.data_pointer();
     uint16_t p = uint16_t(data + 1);
-    if (mem.byte(data) == kCR) {
+    // RESTORE leaves an empty program's pointer on the workspace byte just
+    // below PAGE, which need not hold a CR: there, too, the DATA search
+    // starts (and fails) at PAGE.
+    if (mem.byte(data) == kCR || p == in.ws.page()) {
       p = find_token_line(in, tok::kData, p);
       if (p == 0) signal_error(kErrOutOfData);
     }
