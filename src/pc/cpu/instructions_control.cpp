@@ -1,0 +1,136 @@
+// Control transfer (jumps, calls, returns, interrupts, loops) and processor
+// control (flag instructions, HLT, WAIT, ESC).
+#include "pc/cpu/operands.h"
+
+namespace kvo {
+
+// The condition codes of Jcc in their opcode order (low four bits).
+bool Cpu::condition(unsigned code) const {
+  const bool cf = flags_ & flag::kCF, zf = flags_ & flag::kZF, sf = flags_ & flag::kSF;
+  const bool of = flags_ & flag::kOF, pf = flags_ & flag::kPF;
+  bool result = false;
+  switch ((code >> 1) & 7) {
+    case 0: result = of; break;              // JO
+    case 1: result = cf; break;              // JB
+    case 2: result = zf; break;              // JZ
+    case 3: result = cf || zf; break;        // JBE
+    case 4: result = sf; break;              // JS
+    case 5: result = pf; break;              // JP
+    case 6: result = sf != of; break;        // JL
+    default: result = zf || sf != of; break; // JLE
+  }
+  return (code & 1) ? !result : result;
+}
+
+// 60-6F decode as 70-7F on the 8086.
+void Cpu::jcc() {
+  const int8_t displacement = int8_t(fetch8());
+  if (condition(opcode_ & 0x0F)) jump_near(uint16_t(ip_ + displacement));
+}
+
+// A jump to itself can only be left by an interrupt: the run loop idles and
+// samples the interrupt line and the stop request.
+void Cpu::jmp_short() {
+  const int8_t displacement = int8_t(fetch8());
+  jump_near(uint16_t(ip_ + displacement));
+  if (ip_ == start_ip_) {
+    waiting_ = true;
+    slice_end_ = true;
+  }
+}
+
+void Cpu::jmp_near() {
+  const uint16_t displacement = fetch16();
+  jump_near(uint16_t(ip_ + displacement));
+  if (ip_ == start_ip_) {
+    waiting_ = true;
+    slice_end_ = true;
+  }
+}
+
+void Cpu::jmp_far() {
+  const uint16_t offset = fetch16();
+  const uint16_t segment = fetch16();
+  jump_far(segment, offset);
+}
+
+void Cpu::call_near() {
+  const uint16_t displacement = fetch16();
+  push(ip_);
+  jump_near(uint16_t(ip_ + displacement));
+}
+
+void Cpu::call_far_imm() {
+  const uint16_t offset = fetch16();
+  const uint16_t segment = fetch16();
+  push(sregs_[kCS]);
+  push(ip_);
+  jump_far(segment, offset);
+}
+
+// C2 RET Iw, C3 RET; C0 and C1 are their aliases.
+void Cpu::ret_near() {
+  const uint16_t release = (opcode_ & 1) ? 0 : fetch16();
+  jump_near(pop());
+  regs_[kSP] = uint16_t(regs_[kSP] + release);
+}
+
+// CA RETF Iw, CB RETF; C8 and C9 are their aliases.
+void Cpu::ret_far() {
+  const uint16_t release = (opcode_ & 1) ? 0 : fetch16();
+  const uint16_t offset = pop();
+  const uint16_t segment = pop();
+  jump_far(segment, offset);
+  regs_[kSP] = uint16_t(regs_[kSP] + release);
+}
+
+void Cpu::int3() { interrupt(3); }
+void Cpu::int_imm() { interrupt(fetch8()); }
+
+void Cpu::into() {
+  if (flags_ & flag::kOF) interrupt(4);
+}
+
+void Cpu::iret() {
+  const uint16_t offset = pop();
+  const uint16_t segment = pop();
+  jump_far(segment, offset);
+  flags_ = flag::normalise(pop());
+}
+
+// E0 LOOPNZ, E1 LOOPZ, E2 LOOP: CX is counted down first.
+void Cpu::loop() {
+  const int8_t displacement = int8_t(fetch8());
+  regs_[kCX] = uint16_t(regs_[kCX] - 1);
+  bool taken = regs_[kCX] != 0;
+  if (opcode_ == 0xE0) taken = taken && !(flags_ & flag::kZF);
+  if (opcode_ == 0xE1) taken = taken && (flags_ & flag::kZF);
+  if (taken) jump_near(uint16_t(ip_ + displacement));
+}
+
+void Cpu::jcxz() {
+  const int8_t displacement = int8_t(fetch8());
+  if (regs_[kCX] == 0) jump_near(uint16_t(ip_ + displacement));
+}
+
+// HLT waits for an interrupt; the run loop idles meanwhile.
+void Cpu::hlt() {
+  halted_ = true;
+  slice_end_ = true;
+}
+
+void Cpu::nop() {}
+
+// D8-DF hand their operand to a coprocessor; there is none, but the ModRM
+// bytes are part of the instruction.
+void Cpu::esc() { decode_modrm(); }
+
+void Cpu::cmc() { flags_ ^= flag::kCF; }
+void Cpu::clc() { flags_ &= uint16_t(~flag::kCF); }
+void Cpu::stc() { flags_ |= flag::kCF; }
+void Cpu::cli() { flags_ &= uint16_t(~flag::kIF); }
+void Cpu::sti() { flags_ |= flag::kIF; }
+void Cpu::cld() { flags_ &= uint16_t(~flag::kDF); }
+void Cpu::std_() { flags_ |= flag::kDF; }
+
+}  // namespace kvo
