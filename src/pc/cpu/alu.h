@@ -90,7 +90,7 @@ template <Width T> constexpr T neg(uint16_t& flags, T a) { return sub<T>(flags, 
 // opcodes 00-3F, the reg field of 80-83).
 enum class AluOp : uint8_t { kADD, kOR, kADC, kSBB, kAND, kSUB, kXOR, kCMP };
 
-template <Width T> constexpr T apply(AluOp op, uint16_t& flags, T a, T b) {
+template <Width T> [[gnu::always_inline]] constexpr T apply(AluOp op, uint16_t& flags, T a, T b) {
   switch (op) {
     case AluOp::kADD: return add<T>(flags, a, b);
     case AluOp::kOR: return logic<T>(flags, T(a | b));

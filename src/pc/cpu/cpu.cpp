@@ -74,44 +74,68 @@ void Cpu::interrupt(uint8_t vector) {
 
 // --- Stepping ---
 
-void Cpu::step() {
-  if (sregs_[kCS] == kNativeRoutineSegment) [[unlikely]] {
-    if (ip_ == kReturnTrapOffset) {
-      returned_ = true;
-      slice_end_ = true;
-      return;
-    }
-    auto it = natives_.find(ip_);
-    if (it != natives_.end()) {
-      std::shared_ptr<const Native> native = it->second;  // survives re-registration
-      ++instructions_;
-      execute_native(*native);
-      return;
-    }
+// at_machine_code() returns false when CS:IP is a native routine or the
+// return trap, which have then been dealt with instead of an instruction.
+bool Cpu::at_native_address() {
+  if (ip_ == kReturnTrapOffset) {
+    returned_ = true;
+    slice_end_ = true;
+    return false;
   }
-  const bool trap = (flags_ & flag::kTF) && !interrupt_shadow_;
-  interrupt_shadow_ = false;
-  start_ip_ = ip_;
-  segment_override_ = -1;
-  repeat_ = Repeat::kNone;
-  unsigned prefixes = 0;
-  do {
-    prefix_pending_ = false;
-    opcode_ = fetch8();
-    (this->*kOpcodes[opcode_].handler)();
-  } while (prefix_pending_ && ++prefixes < kMaxPrefixes);
-  ++instructions_;
-  if (trap) interrupt(1);
+  auto it = natives_.find(ip_);
+  if (it == natives_.end()) return true;
+  std::shared_ptr<const Native> native = it->second;  // survives re-registration
+  execute_native(*native);
+  return false;
 }
 
-void Cpu::prefix() {
-  switch (opcode_) {
-    case 0x26: case 0x2E: case 0x36: case 0x3E: segment_override_ = int8_t((opcode_ >> 3) & 3); break;
-    case 0xF2: repeat_ = Repeat::kWhileNotZero; break;
-    case 0xF3: repeat_ = Repeat::kWhileZero; break;
-    default: break;  // LOCK (F0, and its alias F1) has no effect here
+inline bool Cpu::at_machine_code() {
+  return sregs_[kCS] != kNativeRoutineSegment || at_native_address();
+}
+
+// The single-step trap follows the instruction that began with TF set,
+// except one that loaded a segment register.
+void Cpu::finish_trap() {
+  if (interrupt_shadow_) {
+    interrupt_shadow_ = false;
+    return;
   }
-  prefix_pending_ = true;
+  interrupt(1);
+}
+
+void Cpu::step() {
+  if (!at_machine_code()) {
+    ++instructions_;
+    return;
+  }
+  const bool trap = flags_ & flag::kTF;
+  interrupt_shadow_ = false;
+  execute();
+  ++instructions_;
+  if (trap) [[unlikely]] finish_trap();
+}
+
+// Prefixes accumulate until the instruction they belong to has run; then
+// the prefix state is cleared again, so unprefixed instructions never touch
+// it.
+void Cpu::prefix() {
+  for (unsigned count = 0;; ++count) {
+    switch (opcode_) {
+      case 0x26: case 0x2E: case 0x36: case 0x3E: segment_override_ = int8_t((opcode_ >> 3) & 3); break;
+      case 0xF2: repeat_ = Repeat::kWhileNotZero; break;
+      case 0xF3: repeat_ = Repeat::kWhileZero; break;
+      default: break;  // LOCK (F0, and its alias F1) has no effect here
+    }
+    opcode_ = fetch8();
+    if (kOpcodes[opcode_].handler != &Cpu::prefix) break;
+    if (count == kMaxPrefixes) {  // leave the rest for the next step
+      ip_ = uint16_t(ip_ - 1);
+      break;
+    }
+  }
+  if (kOpcodes[opcode_].handler != &Cpu::prefix) (this->*kOpcodes[opcode_].handler)();
+  segment_override_ = -1;
+  repeat_ = Repeat::kNone;
 }
 
 void Cpu::execute_native(const Native& native) {
@@ -147,7 +171,11 @@ RunStatus Cpu::run(uint64_t instruction_limit) {
       waiting_ = false;
       bus_.idle();
     }
-    if ((flags_ & flag::kIF) && !interrupt_shadow_) {
+    // A segment-register load holds interrupts off for one instruction; the
+    // flag may be stale by now, which only defers the interrupt a slice.
+    if (interrupt_shadow_) {
+      interrupt_shadow_ = false;
+    } else if (flags_ & flag::kIF) {
       uint8_t vector;
       if (bus_.acknowledge_interrupt(vector)) {
         halted_ = false;
@@ -161,10 +189,22 @@ RunStatus Cpu::run(uint64_t instruction_limit) {
     const uint64_t slice = remaining < kSliceLength ? remaining : kSliceLength;
     slice_end_ = false;
     uint64_t done = 0;
-    while (done < slice && !slice_end_) {
-      step();
+    while (done < slice) {
       ++done;
+      if (!at_machine_code()) [[unlikely]] {
+        if (slice_end_) break;
+        continue;
+      }
+      if (flags_ & flag::kTF) [[unlikely]] {
+        interrupt_shadow_ = false;
+        execute();
+        finish_trap();
+      } else {
+        execute();
+      }
+      if (slice_end_) [[unlikely]] break;
     }
+    instructions_ += done;
     remaining -= done;
     if (returned_) return RunStatus::kReturned;
     if (remaining == 0) return RunStatus::kLimitReached;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "pc/cpu/alu.h"
 #include "pc/cpu/bus.h"
 #include "pc/cpu/registers.h"
 
@@ -153,14 +154,18 @@ class Cpu {
   void jump_far(uint16_t segment, uint16_t offset);
 
   // --- Execution machinery (cpu.cpp) ---
+  void execute();     // one instruction, without the native-routine check
+  bool at_machine_code();
+  bool at_native_address();
+  void finish_trap();
   void execute_native(const Native& native);
   void divide_error() { interrupt(0); }
-  void prefix();      // 26 2E 36 3E F0 F1 F2 F3
+  void prefix();      // 26 2E 36 3E F0 F1 F2 F3, then the instruction
 
   // --- Arithmetic and logic (instructions_arith.cpp) ---
-  void alu_rm_reg();     // 00-3D: op Eb/Ev,Gb/Gv
-  void alu_reg_rm();     // op Gb/Gv,Eb/Ev
-  void alu_acc_imm();    // op AL/AX,Ib/Iv
+  template <alu::AluOp op> void alu_rm_reg();   // 00-3D: op Eb/Ev,Gb/Gv
+  template <alu::AluOp op> void alu_reg_rm();   // op Gb/Gv,Eb/Ev
+  template <alu::AluOp op> void alu_acc_imm();  // op AL/AX,Ib/Iv
   void group1();         // 80-83: op Eb/Ev,Ib/Iv
   void test_rm_reg();    // 84 85
   void test_acc_imm();   // A8 A9
@@ -258,18 +263,16 @@ class Cpu {
   uint16_t flags_ = flag::kFixedOnes;
 
   // The instruction being executed.
-  uint16_t start_ip_ = 0;   // where its first prefix began
   uint8_t opcode_ = 0;
   uint8_t modrm_ = 0;
   bool rm_is_reg_ = false;
-  bool prefix_pending_ = false;
   int8_t segment_override_ = -1;
   Repeat repeat_ = Repeat::kNone;
   // The last effective address; the register forms of LEA, LES, LDS and the
   // far indirect CALL and JMP use it, as the 8086 does.
   SegReg ea_seg_ = kDS;
   uint16_t ea_off_ = 0;
-  bool interrupt_shadow_ = false;  // after a segment-register load
+  bool interrupt_shadow_ = false;  // set by a segment-register load
 
   // Run state.
   bool halted_ = false;

@@ -7,41 +7,49 @@ namespace kvo {
 using alu::AluOp;
 using alu::ShiftOp;
 
-namespace {
-AluOp alu_op_of(unsigned bits) { return AluOp(bits & 7); }
-}  // namespace
-
-void Cpu::alu_rm_reg() {
+template <AluOp op> void Cpu::alu_rm_reg() {
   decode_modrm();
-  const AluOp op = alu_op_of(opcode_ >> 3);
   by_width(wide(), [&]<class T>(T) {
     T r = alu::apply<T>(op, flags_, read_rm<T>(), get_reg<T>(modrm_reg()));
-    if (op != AluOp::kCMP) write_rm<T>(r);
+    if constexpr (op != AluOp::kCMP) write_rm<T>(r);
   });
 }
 
-void Cpu::alu_reg_rm() {
+template <AluOp op> void Cpu::alu_reg_rm() {
   decode_modrm();
-  const AluOp op = alu_op_of(opcode_ >> 3);
   by_width(wide(), [&]<class T>(T) {
     T r = alu::apply<T>(op, flags_, get_reg<T>(modrm_reg()), read_rm<T>());
-    if (op != AluOp::kCMP) set_reg<T>(modrm_reg(), r);
+    if constexpr (op != AluOp::kCMP) set_reg<T>(modrm_reg(), r);
   });
 }
 
-void Cpu::alu_acc_imm() {
-  const AluOp op = alu_op_of(opcode_ >> 3);
+template <AluOp op> void Cpu::alu_acc_imm() {
   by_width(wide(), [&]<class T>(T) {
     T imm = fetch<T>();
     T r = alu::apply<T>(op, flags_, get_reg<T>(kAX), imm);
-    if (op != AluOp::kCMP) set_reg<T>(kAX, r);
+    if constexpr (op != AluOp::kCMP) set_reg<T>(kAX, r);
   });
 }
+
+// The opcode table takes these handlers' addresses, one per operation.
+#define KVO_ALU_HANDLERS(op)                        \
+  template void Cpu::alu_rm_reg<AluOp::op>();       \
+  template void Cpu::alu_reg_rm<AluOp::op>();       \
+  template void Cpu::alu_acc_imm<AluOp::op>();
+KVO_ALU_HANDLERS(kADD)
+KVO_ALU_HANDLERS(kOR)
+KVO_ALU_HANDLERS(kADC)
+KVO_ALU_HANDLERS(kSBB)
+KVO_ALU_HANDLERS(kAND)
+KVO_ALU_HANDLERS(kSUB)
+KVO_ALU_HANDLERS(kXOR)
+KVO_ALU_HANDLERS(kCMP)
+#undef KVO_ALU_HANDLERS
 
 // 80 Eb,Ib; 81 Ev,Iv; 82 Eb,Ib (alias of 80); 83 Ev,Ib sign-extended.
 void Cpu::group1() {
   decode_modrm();
-  const AluOp op = alu_op_of(modrm_reg());
+  const AluOp op = AluOp(modrm_reg());
   by_width(wide(), [&]<class T>(T) {
     T a = read_rm<T>();
     T imm = opcode_ == 0x83 ? T(int8_t(fetch8())) : fetch<T>();

@@ -1,26 +1,33 @@
 // Control transfer (jumps, calls, returns, interrupts, loops) and processor
 // control (flag instructions, HLT, WAIT, ESC).
+#include <array>
+
 #include "pc/cpu/operands.h"
 
 namespace kvo {
 
-// The condition codes of Jcc in their opcode order (low four bits).
-bool Cpu::condition(unsigned code) const {
-  const bool cf = flags_ & flag::kCF, zf = flags_ & flag::kZF, sf = flags_ & flag::kSF;
-  const bool of = flags_ & flag::kOF, pf = flags_ & flag::kPF;
-  bool result = false;
-  switch ((code >> 1) & 7) {
-    case 0: result = of; break;              // JO
-    case 1: result = cf; break;              // JB
-    case 2: result = zf; break;              // JZ
-    case 3: result = cf || zf; break;        // JBE
-    case 4: result = sf; break;              // JS
-    case 5: result = pf; break;              // JP
-    case 6: result = sf != of; break;        // JL
-    default: result = zf || sf != of; break; // JLE
-  }
-  return (code & 1) ? !result : result;
+namespace {
+// The sixteen conditions of Jcc (the low four bits of 70-7F), evaluated
+// once for every combination of CF, PF, ZF, SF and OF: bit c of entry i is
+// condition c for the flags encoded in i.
+constexpr unsigned condition_index(uint16_t flags) {
+  return (flags & flag::kCF) | ((flags >> 1) & 2) | ((flags >> 4) & 4) | ((flags >> 4) & 8) | ((flags >> 7) & 16);
 }
+
+constexpr std::array<uint16_t, 32> kConditions = [] {
+  std::array<uint16_t, 32> table{};
+  for (unsigned i = 0; i < 32; ++i) {
+    const bool cf = i & 1, pf = i & 2, zf = i & 4, sf = i & 8, of = i & 16;
+    const bool base[8] = {of, cf, zf, cf || zf, sf, pf, sf != of, zf || sf != of};  // JO JB JZ JBE JS JP JL JLE
+    for (unsigned c = 0; c < 16; ++c)
+      if (base[c >> 1] != bool(c & 1)) table[i] |= uint16_t(1u << c);
+  }
+  return table;
+}();
+static_assert(condition_index(flag::kCF | flag::kPF | flag::kZF | flag::kSF | flag::kOF) == 31);
+}  // namespace
+
+bool Cpu::condition(unsigned code) const { return (kConditions[condition_index(flags_)] >> (code & 15)) & 1; }
 
 // 60-6F decode as 70-7F on the 8086.
 void Cpu::jcc() {
@@ -33,7 +40,7 @@ void Cpu::jcc() {
 void Cpu::jmp_short() {
   const int8_t displacement = int8_t(fetch8());
   jump_near(uint16_t(ip_ + displacement));
-  if (ip_ == start_ip_) {
+  if (displacement == -2) {
     waiting_ = true;
     slice_end_ = true;
   }
@@ -42,7 +49,7 @@ void Cpu::jmp_short() {
 void Cpu::jmp_near() {
   const uint16_t displacement = fetch16();
   jump_near(uint16_t(ip_ + displacement));
-  if (ip_ == start_ip_) {
+  if (displacement == uint16_t(-3)) {
     waiting_ = true;
     slice_end_ = true;
   }

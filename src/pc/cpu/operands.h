@@ -86,7 +86,7 @@ inline uint16_t Cpu::data_segment(SegReg default_segment) const {
   return sregs_[segment_override_ >= 0 ? unsigned(segment_override_) : unsigned(default_segment)];
 }
 
-inline void Cpu::decode_modrm() {
+[[gnu::always_inline]] inline void Cpu::decode_modrm() {
   modrm_ = fetch8();
   const unsigned mod = modrm_ >> 6;
   rm_is_reg_ = mod == 3;
@@ -145,6 +145,11 @@ inline uint16_t Cpu::pop() {
   uint16_t v = read<uint16_t>(sregs_[kSS], regs_[kSP]);
   regs_[kSP] = uint16_t(regs_[kSP] + 2);
   return v;
+}
+
+inline void Cpu::execute() {
+  opcode_ = fetch8();
+  (this->*kOpcodes[opcode_].handler)();
 }
 
 inline void Cpu::jump_near(uint16_t target) { ip_ = target; }
