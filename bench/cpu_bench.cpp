@@ -28,7 +28,7 @@ double run(const Workload& w, uint64_t& instructions) {
   FlatMemoryBus bus;
   std::memcpy(bus.ram() + 0x10100, w.code.data(), w.code.size());
   Cpu cpu(bus);
-  const int passes = 20;
+  const int passes = 200;
   auto start = std::chrono::steady_clock::now();
   for (int p = 0; p < passes; ++p) {
     Registers r;
@@ -64,7 +64,7 @@ int main() {
         0x59, 0xE2, 0xED, 0xCB},
        2000, 2000.0 * (256 + 64 + 7)},
   };
-  std::printf("8086 core (each workload 20 passes)\n");
+  std::printf("8086 core (each workload 200 passes)\n");
   for (const Workload& w : workloads) {
     uint64_t instructions = 0;
     double seconds = run(w, instructions);

@@ -68,8 +68,7 @@ void Cpu::interrupt(uint8_t vector) {
   push(sregs_[kCS]);
   push(ip_);
   const uint16_t entry = uint16_t(vector * 4);
-  ip_ = read<uint16_t>(0, entry);
-  sregs_[kCS] = read<uint16_t>(0, uint16_t(entry + 2));
+  jump_far(read<uint16_t>(0, uint16_t(entry + 2)), read<uint16_t>(0, entry));
 }
 
 // --- Stepping ---
@@ -79,7 +78,7 @@ void Cpu::interrupt(uint8_t vector) {
 bool Cpu::at_native_address() {
   if (ip_ == kReturnTrapOffset) {
     returned_ = true;
-    slice_end_ = true;
+    end_slice();
     return false;
   }
   auto it = natives_.find(ip_);
@@ -104,14 +103,15 @@ void Cpu::finish_trap() {
 }
 
 void Cpu::step() {
-  if (!at_machine_code()) {
-    ++instructions_;
-    return;
-  }
+  step_counted();
+  ++instructions_;
+}
+
+void Cpu::step_counted() {
+  if (!at_machine_code()) return;
   const bool trap = flags_ & flag::kTF;
   interrupt_shadow_ = false;
   execute();
-  ++instructions_;
   if (trap) [[unlikely]] finish_trap();
 }
 
@@ -189,20 +189,21 @@ RunStatus Cpu::run(uint64_t instruction_limit) {
     const uint64_t slice = remaining < kSliceLength ? remaining : kSliceLength;
     slice_end_ = false;
     uint64_t done = 0;
-    while (done < slice) {
-      ++done;
-      if (!at_machine_code()) [[unlikely]] {
-        if (slice_end_) break;
+    while (done < slice && !slice_end_) {
+      // Native routines and the single-step trap take the careful path; a
+      // far transfer into segment F000 or setting TF raises attention_ so
+      // that the fast loop comes back here.
+      if (sregs_[kCS] == kNativeRoutineSegment || (flags_ & flag::kTF)) [[unlikely]] {
+        ++done;
+        step_counted();
         continue;
       }
-      if (flags_ & flag::kTF) [[unlikely]] {
-        interrupt_shadow_ = false;
+      attention_ = false;
+      while (done < slice) {
+        ++done;
         execute();
-        finish_trap();
-      } else {
-        execute();
+        if (attention_) [[unlikely]] break;
       }
-      if (slice_end_) [[unlikely]] break;
     }
     instructions_ += done;
     remaining -= done;

@@ -152,9 +152,13 @@ class Cpu {
   uint16_t pop();
   void jump_near(uint16_t target);
   void jump_far(uint16_t segment, uint16_t offset);
+  void load_segment(unsigned index, uint16_t value);
 
   // --- Execution machinery (cpu.cpp) ---
   void execute();     // one instruction, without the native-routine check
+  void step_counted();  // step() without counting the instruction
+  void end_slice() { slice_end_ = attention_ = true; }
+  void load_flags(uint16_t value);  // POPF, IRET: TF needs the careful path
   bool at_machine_code();
   bool at_native_address();
   void finish_trap();
@@ -277,6 +281,7 @@ class Cpu {
   // Run state.
   bool halted_ = false;
   bool slice_end_ = false;   // leave the instruction loop early
+  bool attention_ = false;   // leave the fast loop: see run()
   bool waiting_ = false;     // HLT or a jump to itself: idle, then sample
   bool returned_ = false;    // the return trap was reached
   unsigned run_depth_ = 0;

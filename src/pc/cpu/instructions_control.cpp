@@ -42,7 +42,7 @@ void Cpu::jmp_short() {
   jump_near(uint16_t(ip_ + displacement));
   if (displacement == -2) {
     waiting_ = true;
-    slice_end_ = true;
+    end_slice();
   }
 }
 
@@ -51,7 +51,7 @@ void Cpu::jmp_near() {
   jump_near(uint16_t(ip_ + displacement));
   if (displacement == uint16_t(-3)) {
     waiting_ = true;
-    slice_end_ = true;
+    end_slice();
   }
 }
 
@@ -102,7 +102,7 @@ void Cpu::iret() {
   const uint16_t offset = pop();
   const uint16_t segment = pop();
   jump_far(segment, offset);
-  flags_ = flag::normalise(pop());
+  load_flags(pop());
 }
 
 // E0 LOOPNZ, E1 LOOPZ, E2 LOOP: CX is counted down first.
@@ -123,7 +123,7 @@ void Cpu::jcxz() {
 // HLT waits for an interrupt; the run loop idles meanwhile.
 void Cpu::hlt() {
   halted_ = true;
-  slice_end_ = true;
+  end_slice();
 }
 
 void Cpu::nop() {}

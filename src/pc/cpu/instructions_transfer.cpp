@@ -23,8 +23,7 @@ void Cpu::mov_rm_sreg() {
 
 void Cpu::mov_sreg_rm() {
   decode_modrm();
-  sregs_[modrm_reg() & 3] = read_rm<uint16_t>();
-  interrupt_shadow_ = true;
+  load_segment(modrm_reg() & 3, read_rm<uint16_t>());
 }
 
 // With a register operand the 8086 delivers the last effective address.
@@ -90,8 +89,7 @@ void Cpu::push_sreg() { push(sregs_[(opcode_ >> 3) & 3]); }
 
 // 0F is POP CS on the 8086.
 void Cpu::pop_sreg() {
-  sregs_[(opcode_ >> 3) & 3] = pop();
-  interrupt_shadow_ = true;
+  load_segment((opcode_ >> 3) & 3, pop());
 }
 
 // 8F: the 8086 ignores the reg field.
@@ -101,7 +99,7 @@ void Cpu::pop_rm() {
 }
 
 void Cpu::pushf() { push(flags_); }
-void Cpu::popf() { flags_ = flag::normalise(pop()); }
+void Cpu::popf() { load_flags(pop()); }
 
 void Cpu::sahf() {
   alu::put(flags_, flag::kCF | flag::kPF | flag::kAF | flag::kZF | flag::kSF, get_reg<uint8_t>(kAH));

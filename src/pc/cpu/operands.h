@@ -86,32 +86,34 @@ inline uint16_t Cpu::data_segment(SegReg default_segment) const {
   return sregs_[segment_override_ >= 0 ? unsigned(segment_override_) : unsigned(default_segment)];
 }
 
+// The eight ModRM addressing forms: base + index registers (kNoIndex
+// reads as zero) and the default segment. rm 6 with mod 0 is a direct
+// address instead of [BP].
+namespace modrm {
+constexpr unsigned kNoIndex = 8;
+constexpr uint8_t kBase[8] = {kBX, kBX, kBP, kBP, kSI, kDI, kBP, kBX};
+constexpr uint8_t kIndex[8] = {kSI, kDI, kSI, kDI, kNoIndex, kNoIndex, kNoIndex, kNoIndex};
+constexpr SegReg kSegment[8] = {kDS, kDS, kSS, kSS, kDS, kDS, kSS, kDS};
+}  // namespace modrm
+
 [[gnu::always_inline]] inline void Cpu::decode_modrm() {
   modrm_ = fetch8();
   const unsigned mod = modrm_ >> 6;
   rm_is_reg_ = mod == 3;
   if (rm_is_reg_) return;
+  const unsigned rm = modrm_rm();
   uint16_t offset;
-  SegReg segment = kDS;
-  switch (modrm_rm()) {
-    case 0: offset = uint16_t(regs_[kBX] + regs_[kSI]); break;
-    case 1: offset = uint16_t(regs_[kBX] + regs_[kDI]); break;
-    case 2: offset = uint16_t(regs_[kBP] + regs_[kSI]); segment = kSS; break;
-    case 3: offset = uint16_t(regs_[kBP] + regs_[kDI]); segment = kSS; break;
-    case 4: offset = regs_[kSI]; break;
-    case 5: offset = regs_[kDI]; break;
-    case 6:
-      if (mod == 0) {
-        offset = fetch16();
-      } else {
-        offset = regs_[kBP];
-        segment = kSS;
-      }
-      break;
-    default: offset = regs_[kBX]; break;
+  SegReg segment;
+  if (mod == 0 && rm == 6) {
+    offset = fetch16();
+    segment = kDS;
+  } else {
+    const unsigned index = modrm::kIndex[rm];
+    offset = uint16_t(regs_[modrm::kBase[rm]] + (index == modrm::kNoIndex ? 0 : regs_[index & 7]));
+    segment = modrm::kSegment[rm];
+    if (mod == 1) offset = uint16_t(offset + int8_t(fetch8()));
+    else if (mod == 2) offset = uint16_t(offset + fetch16());
   }
-  if (mod == 1) offset = uint16_t(offset + int8_t(fetch8()));
-  else if (mod == 2) offset = uint16_t(offset + fetch16());
   ea_off_ = offset;
   ea_seg_ = segment_override_ >= 0 ? SegReg(segment_override_) : segment;
 }
@@ -157,6 +159,19 @@ inline void Cpu::jump_near(uint16_t target) { ip_ = target; }
 inline void Cpu::jump_far(uint16_t segment, uint16_t offset) {
   sregs_[kCS] = segment;
   ip_ = offset;
+  if (segment == kNativeRoutineSegment) attention_ = true;
+}
+
+// MOV and POP to a segment register hold interrupts off for one instruction.
+inline void Cpu::load_segment(unsigned index, uint16_t value) {
+  sregs_[index] = value;
+  interrupt_shadow_ = true;
+  if (index == kCS && value == kNativeRoutineSegment) attention_ = true;
+}
+
+inline void Cpu::load_flags(uint16_t value) {
+  flags_ = flag::normalise(value);
+  if (flags_ & flag::kTF) attention_ = true;
 }
 
 }  // namespace kvo
