@@ -10,6 +10,10 @@ namespace {
 // prefix bytes would otherwise spin inside one instruction for ever, out of
 // reach of the stop request).
 constexpr unsigned kMaxPrefixes = 64;
+
+constexpr bool is_prefix(uint8_t opcode) {
+  return (opcode & 0xE7) == 0x26 || (opcode & 0xFC) == 0xF0;
+}
 }  // namespace
 
 Cpu::Cpu(Bus& bus) : bus_(bus) { refresh_memory_map(); }
@@ -127,13 +131,13 @@ void Cpu::prefix() {
       default: break;  // LOCK (F0, and its alias F1) has no effect here
     }
     opcode_ = fetch8();
-    if (kOpcodes[opcode_].handler != &Cpu::prefix) break;
+    if (!is_prefix(opcode_)) break;
     if (count == kMaxPrefixes) {  // leave the rest for the next step
       ip_ = uint16_t(ip_ - 1);
       break;
     }
   }
-  if (kOpcodes[opcode_].handler != &Cpu::prefix) (this->*kOpcodes[opcode_].handler)();
+  if (!is_prefix(opcode_)) kOpcodes[opcode_].handler(*this);
   segment_override_ = -1;
   repeat_ = Repeat::kNone;
 }

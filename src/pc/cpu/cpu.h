@@ -114,11 +114,12 @@ class Cpu {
   void refresh_memory_map();
 
  private:
-  using Handler = void (Cpu::*)();
+  using Handler = void (*)(Cpu&);
   struct Opcode {
     const char* mnemonic;
     Handler handler;
   };
+  template <void (Cpu::*handler)()> static void invoke(Cpu& cpu);  // opcode_table.cpp
   struct Native {
     NativeReturn how;
     NativeRoutine routine;

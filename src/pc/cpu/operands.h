@@ -151,7 +151,7 @@ inline uint16_t Cpu::pop() {
 
 inline void Cpu::execute() {
   opcode_ = fetch8();
-  (this->*kOpcodes[opcode_].handler)();
+  kOpcodes[opcode_].handler(*this);
 }
 
 inline void Cpu::jump_near(uint16_t target) { ip_ = target; }
