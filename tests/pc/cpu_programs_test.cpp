@@ -327,5 +327,51 @@ TEST_F(CpuPrograms, PopCsAndRepeatedMovsw) {
   EXPECT_EQ(r.si, 0x306);
 }
 
+// The single-step trap follows every instruction that began with TF set:
+// not the POPF that sets it, but the POPF that clears it.
+TEST_F(CpuPrograms, TrapFlagSingleSteps) {
+  set_vector(1, kCode, 0x0400);
+  poke(kCode, 0x400, {0x43, 0xCF});  // INC BX; IRET
+  poke(kCode, 0x100, {
+      0x9C, 0x58, 0x0D, 0x00, 0x01, 0x50, 0x9D,  // PUSHF; POP AX; OR AX,0100; PUSH AX; POPF
+      0x90, 0x90,                                // NOP; NOP
+      0x9C, 0x58, 0x25, 0xFF, 0xFE, 0x50, 0x9D,  // PUSHF; POP AX; AND AX,FEFF; PUSH AX; POPF
+      0xCB,                                      // RETF
+  });
+  Registers r = entry(0x100);
+  ASSERT_EQ(cpu.call_far(r), RunStatus::kReturned);
+  EXPECT_EQ(r.bx, 7);
+  EXPECT_FALSE(r.flags & flag::kTF);
+}
+
+// A REP prefix in front of IMUL and IDIV inverts the sign decision of the
+// 8086's microcode; in front of MUL it changes nothing.
+TEST_F(CpuPrograms, RepPrefixNegatesSignedMultiplyAndDivide) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> code;
+    uint16_t ax, dx;
+  };
+  const Case cases[] = {
+      {"IMUL BL", {0xF6, 0xEB}, 15, 0},
+      {"REP IMUL BL", {0xF3, 0xF6, 0xEB}, 0xFFF1, 0},
+      {"REP IMUL BX", {0xF3, 0xF7, 0xEB}, 0xFFF1, 0xFFFF},
+      {"REP MUL BL", {0xF3, 0xF6, 0xE3}, 15, 0},
+      {"REP IDIV BL (47 / 5)", {0xB0, 0x2F, 0xF3, 0xF6, 0xFB}, 0x02F7, 0},  // quotient -9, remainder 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> code = c.code;
+    code.push_back(0xCB);
+    for (size_t i = 0; i < code.size(); ++i) poke(kCode, uint16_t(0x100 + i), {code[i]});
+    Registers r = entry(0x100);
+    r.ax = 3;
+    r.bx = 5;
+    ASSERT_EQ(cpu.call_far(r), RunStatus::kReturned);
+    EXPECT_EQ(r.ax, c.ax);
+    EXPECT_EQ(r.dx, c.dx);
+  }
+}
+
 }  // namespace
 }  // namespace kvo

@@ -159,26 +159,23 @@ template <class T> void Cpu::divide(bool is_signed) {
 
 // FE: INC and DEC Eb; FF: INC, DEC, CALL, CALL far, JMP, JMP far, PUSH (and
 // its alias /7) on Ev. The 8086 also runs CALL, JMP and PUSH from FE, on a
-// byte operand; no measurements are at hand for those, so the byte is taken
-// as the low half of a word whose high half reads as 0xFF.
+// byte operand; no measurements are at hand for those, so that is modelled
+// as the word operation on the byte widened with 0xFF.
 void Cpu::group4_5() {
   decode_modrm();
   wide() ? group4_5_op<uint16_t>() : group4_5_op<uint8_t>();
 }
 
 template <class T> void Cpu::group4_5_op() {
-  auto operand = [&]() -> uint16_t {
-    if constexpr (sizeof(T) == 1) return uint16_t(0xFF00 | read_rm<uint8_t>());
-    else return read_rm<uint16_t>();
-  };
-  // The far forms take a pointer from memory; with a register operand the
-  // 8086 uses the last effective address it computed.
+  // A byte operand (FE) reads as the low half of a word with 0xFF above.
+  auto widen = [](T v) { return sizeof(T) == 1 ? uint16_t(0xFF00 | v) : uint16_t(v); };
+  auto operand = [&] { return widen(read_rm<T>()); };
+  // The far forms take offset and segment from memory, laid out as for the
+  // word form; with a register operand the 8086 uses the last effective
+  // address it computed.
   auto far_pointer = [&](uint16_t& segment, uint16_t& offset) {
-    const uint16_t seg_delta = sizeof(T);
-    offset = sizeof(T) == 1 ? uint16_t(0xFF00 | read<uint8_t>(ea_segment(), ea_off_))
-                            : read<uint16_t>(ea_segment(), ea_off_);
-    segment = sizeof(T) == 1 ? uint16_t(0xFF00 | read<uint8_t>(ea_segment(), uint16_t(ea_off_ + seg_delta)))
-                             : read<uint16_t>(ea_segment(), uint16_t(ea_off_ + seg_delta));
+    offset = widen(read<T>(ea_segment(), ea_off_));
+    segment = widen(read<T>(ea_segment(), uint16_t(ea_off_ + 2)));
   };
   switch (modrm_reg()) {
     case 0: write_rm<T>(alu::inc<T>(flags_, read_rm<T>())); break;

@@ -136,7 +136,12 @@ void Cpu::cmc() { flags_ ^= flag::kCF; }
 void Cpu::clc() { flags_ &= uint16_t(~flag::kCF); }
 void Cpu::stc() { flags_ |= flag::kCF; }
 void Cpu::cli() { flags_ &= uint16_t(~flag::kIF); }
-void Cpu::sti() { flags_ |= flag::kIF; }
+// STI, like a segment-register load, lets one more instruction run before an
+// interrupt is taken.
+void Cpu::sti() {
+  flags_ |= flag::kIF;
+  interrupt_shadow_ = true;
+}
 void Cpu::cld() { flags_ &= uint16_t(~flag::kDF); }
 void Cpu::std_() { flags_ |= flag::kDF; }
 
