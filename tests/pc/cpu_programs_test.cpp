@@ -373,5 +373,37 @@ TEST_F(CpuPrograms, RepPrefixNegatesSignedMultiplyAndDivide) {
   }
 }
 
+// Whatever bytes machine code consists of, the core keeps to its memory and
+// ends the run (under the sanitizers this also checks for undefined
+// behaviour on every path random code reaches).
+TEST(CpuRandomCode, RunsWithoutFaultUntilStoppedOrLimited) {
+  constexpr uint32_t kSeeds = 8;
+  struct QuietBus : FlatMemoryBus {
+    std::atomic<bool>* stop = nullptr;
+    void idle() override { *stop = true; }  // waiting for ever: end the run
+  };
+  for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    SCOPED_TRACE(seed);
+    QuietBus bus;
+    uint32_t x = seed * 2654435761u;
+    for (uint32_t i = 0; i < FlatMemoryBus::kSize; ++i) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      bus.ram()[i] = uint8_t(x);
+    }
+    Cpu cpu(bus);
+    bus.stop = &cpu.stop_request();
+    Registers r;
+    r.cs = uint16_t(x >> 16);
+    r.ip = uint16_t(x);
+    r.ss = uint16_t(x >> 8);
+    r.sp = uint16_t(x * 7);
+    RunStatus status = cpu.call_far(r, 200000);
+    EXPECT_TRUE(status == RunStatus::kLimitReached || status == RunStatus::kStopped ||
+                status == RunStatus::kReturned);
+  }
+}
+
 }  // namespace
 }  // namespace kvo
