@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/tokens.h"
+#include "os/keyboard_functions.h"
 #include "core/line_numbers.h"
 #include "values/maths.h"
 #include "values/number_format.h"
@@ -117,8 +118,8 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     unavailable_function,       // &A2 EXT
     false_value,                // &A3 FALSE
     fn_call,                    // &A4 FN
-    unavailable_function,       // &A5 GET
-    unavailable_function,       // &A6 INKEY
+    get_function,               // &A5 GET
+    inkey_function,             // &A6 INKEY
     instr_function,             // &A7 INSTR(
     maths<int_floor>,           // &A8 INT
     len,                        // &A9 LEN
@@ -142,8 +143,8 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     val_function,               // &BB VAL
     unavailable_function,       // &BC VPOS
     chr,                        // &BD CHR$
-    unavailable_function,       // &BE GET$
-    unavailable_function,       // &BF INKEY$
+    get_string_function,        // &BE GET$
+    inkey_string_function,      // &BF INKEY$
     left_function,              // &C0 LEFT$(
     mid_function,               // &C1 MID$(
     right_function,             // &C2 RIGHT$(
