@@ -1,6 +1,9 @@
 // The screen as the line editor sees it: the cursor and character cells of
 // the display page (the BIOS video services), the screen width, and the
 // text window and parameter state of the VDU driver (workspace fields).
+// editor_screen_char and show_edit_cursor_shape are the VDU driver's
+// read_screen_char and set_normal_cursor; they stand here, on the video
+// adapter, until the driver offers them.
 #pragma once
 
 #include <cstdint>
