@@ -3,9 +3,10 @@
 #include <array>
 
 #include "core/errors.h"
-#include "core/tokens.h"
 #include "core/line_numbers.h"
+#include "core/tokens.h"
 #include "exec/procedures.h"
+#include "os/keyboard_functions.h"
 #include "values/maths.h"
 #include "values/number_format.h"
 #include "values/string_functions.h"
@@ -16,7 +17,6 @@ namespace {
 
 // Keywords whose functions are not part of this build yet.
 Value unavailable_function(Interpreter&, uint16_t&) { signal_error(err::kSyntax); }
-
 
 // &8D and three bytes in &40-&7F holding a line number.
 Value line_number(Interpreter& in, uint16_t& pos) { return Value::of(int_value(decode_line_number(in.mem, pos))); }
@@ -116,8 +116,8 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     unavailable_function,       // &A2 EXT
     false_value,                // &A3 FALSE
     call_function_body,         // &A4 FN
-    unavailable_function,       // &A5 GET
-    unavailable_function,       // &A6 INKEY
+    get_function,               // &A5 GET
+    inkey_function,             // &A6 INKEY
     instr_function,             // &A7 INSTR(
     maths<int_floor>,           // &A8 INT
     len,                        // &A9 LEN
@@ -141,8 +141,8 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     val_function,               // &BB VAL
     unavailable_function,       // &BC VPOS
     chr,                        // &BD CHR$
-    unavailable_function,       // &BE GET$
-    unavailable_function,       // &BF INKEY$
+    get_string_function,        // &BE GET$
+    inkey_string_function,      // &BF INKEY$
     left_function,              // &C0 LEFT$(
     mid_function,               // &C1 MID$(
     right_function,             // &C2 RIGHT$(
