@@ -7,6 +7,7 @@
 #include "values/maths.h"
 #include "values/string_functions.h"
 #include "values/variables.h"
+#include "vdu/screen_statements.h"
 
 namespace kvo {
 namespace {
@@ -139,7 +140,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     unavailable_function,       // &AE OPENOUT
     pi,                         // &AF PI
     unavailable_function,       // &B0 POINT(
-    unavailable_function,       // &B1 POS
+    fn_pos,                     // &B1 POS
     maths<to_radians>,          // &B2 RAD
     rnd,                        // &B3 RND
     maths<sign_of>,             // &B4 SGN
@@ -150,7 +151,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     true_value,                 // &B9 TRUE
     unavailable_function,       // &BA USR
     val_function,               // &BB VAL
-    unavailable_function,       // &BC VPOS
+    fn_vpos,                    // &BC VPOS
     chr,                        // &BD CHR$
     unavailable_function,       // &BE GET$
     unavailable_function,       // &BF INKEY$
