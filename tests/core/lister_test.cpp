@@ -208,8 +208,9 @@ TEST_F(ListerTest, LineNumberTokensListInDecimal) {
 TEST_F(ListerTest, ALineWithoutItsCrStillEnds) {
   in.mem.fill(0, 0x10000, 'A');
   in.ws.set_width(0);  // a zero byte, which lists as nothing
+  in.mem.fill(0x0338, 0x2C, 0);  // the VDU driver's state idle: 44 more zero bytes
   list_line_text(in, 0x1000);
-  EXPECT_EQ(screen.size(), 0xFFFFu + 2);
+  EXPECT_EQ(screen.size(), 0xFFFFu - 0x2C + 2);
   EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n");
 }
 
