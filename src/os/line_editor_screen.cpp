@@ -12,8 +12,6 @@ constexpr uint16_t kWindowRight = 0x033B;
 constexpr uint16_t kPendingCount = 0x0348;
 
 constexpr uint8_t kMarkBits = 0x7F;
-constexpr uint8_t kMonochromeText = 0x07;
-constexpr uint8_t kEgaMonochrome = 0x0F;
 
 uint8_t page(const Interpreter& in) { return in.mem.byte(ws::kDisplayPage); }
 
