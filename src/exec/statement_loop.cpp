@@ -25,13 +25,16 @@ void run_statements(Interpreter& in, uint16_t pos) {
     skip_spaces(mem, pos);
     uint8_t b = mem.byte(pos);
     while (b == ':') {
-      pos = after_spaces(mem, uint16_t(pos + 1));
+      pos = uint16_t(pos + 1);
+      skip_spaces(mem, pos);
       b = mem.byte(pos);
     }
-    // A new line starts a new statement: ERL, END and STOP must see it.
     if (b == kCR) {
+      // A new line starts afresh: its first statement is the current one.
       pos = next_line(in, uint16_t(pos + 1));
-    } else if (b >= tok::kFirstStatement) {
+      continue;
+    }
+    if (b >= tok::kFirstStatement) {
       pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
     } else if (b == tok::kElse) {
       pos = skip_to_line_end(in, pos);
