@@ -151,6 +151,9 @@ uint16_t stmt_read(Interpreter& in, uint16_t pos) {
       store_string(in, var, answer.start, answer.length);
     } else {
       store_number(in, var, evaluate_number(in, p));
+      // The pointer must rest on the separator, not on spaces before it
+      // (DATA 1 , 2), or the next READ would start at the comma.
+      skip_spaces(mem, p);
     }
     in.ws.set_data_pointer(p);
     skip_spaces(mem, pos);
