@@ -62,21 +62,6 @@ void close_one(Interpreter& in, uint16_t handle) {
   check(in, in.pc.dos.close(handle));
 }
 
-void close_ignoring_errors(Interpreter& in, uint16_t handle) {
-  try {
-    close_one(in, handle);
-  } catch (const BasicError&) {
-    // Closing everything goes on whatever one file says.
-  }
-}
-
-// escape_check, with the critical-error record taken here as well, so that
-// a failure recorded during the transfers is raised now.
-void check_after_transfers(Interpreter& in) {
-  check_critical_error(in);
-  escape_check(in);
-}
-
 ChannelByte read_buffered(Interpreter& in, uint16_t handle) {
   ChannelBuffer buffer(in, handle);
   const uint8_t old = buffer.position();
@@ -183,12 +168,22 @@ void channel_close(Interpreter& in, uint16_t handle) {
     uint16_t h = highest_handle(in);
     if (h >= dos::kMaxHandles) h = dos::kMaxHandles - 1;
     for (; h >= dos::kFirstFileHandle; --h)
-      if (h != spool && h != exec) close_ignoring_errors(in, h);
+      if (h != spool && h != exec) channel_close_quietly(in, h);
     set_highest_handle(in, dos::kFirstFileHandle - 1);
   } else {
     close_one(in, handle);
   }
-  check_after_transfers(in);
+  // A critical error recorded during the transfers is raised now.
+  escape_check(in);
+}
+
+void channel_close_quietly(Interpreter& in, uint16_t handle) {
+  if (handle < dos::kFirstFileHandle) return;
+  try {
+    close_one(in, handle);
+  } catch (const BasicError&) {
+    // Closing goes on whatever one file says.
+  }
 }
 
 void close_all_channels(Interpreter& in) { channel_close(in, 0); }
@@ -197,7 +192,7 @@ void close_every_handle(Interpreter& in) {
   in.mem.set_word(file_ws::kSpoolHandle, 0);
   in.mem.set_word(file_ws::kExecHandle, 0);
   for (uint16_t h = dos::kMaxHandles - 1; h >= dos::kFirstFileHandle; --h)
-    if (in.pc.dos.is_open(h)) close_ignoring_errors(in, h);
+    if (in.pc.dos.is_open(h)) channel_close_quietly(in, h);
   set_highest_handle(in, dos::kFirstFileHandle - 1);
 }
 

@@ -45,6 +45,11 @@ uint32_t channel_ext(Interpreter& in, uint16_t handle);
 // recorded meanwhile is raised at the end.
 void channel_close(Interpreter& in, uint16_t handle);
 
+// Closes one file handle (5 and up; others are left alone) as channel_close
+// does, ignoring its errors and without looking for Escape: for the paths
+// that are already leaving (Escape, the end of an *EXEC file).
+void channel_close_quietly(Interpreter& in, uint16_t handle);
+
 // CLOSE#0: the end of a program and an untrapped error at a program line.
 void close_all_channels(Interpreter& in);
 // *BYE and leaving the interpreter: every open file handle, the *SPOOL and

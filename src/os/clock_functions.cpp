@@ -44,8 +44,9 @@ void assign_time(Interpreter& in, int32_t value) {
 }
 
 uint32_t read_time_centiseconds(Interpreter& in) {
-  in.pc.clock.poll();
-  return uint32_t(read_time(in));
+  const uint32_t t = uint32_t(read_time(in));
+  if (uint16_t(t) == 0) in.pc.clock.poll();
+  return t;
 }
 
 Value time_function(Interpreter& in, uint16_t& pos) {

@@ -24,8 +24,9 @@ constexpr uint16_t kTimeOffset = 0x0322;
 int32_t read_time(Interpreter& in);
 void assign_time(Interpreter& in, int32_t value);
 
-// TIME as RUN reads it for its seed: the clock is given a poll first, so
-// that a loop waiting for the time to change ends with the virtual clock.
+// TIME as RUN reads it for its seed, which it reads until the low 16 bits
+// are not 0: a reading that gives 0 lets the clock move on by one poll, so
+// that the loop ends with the virtual clock too.
 uint32_t read_time_centiseconds(Interpreter& in);
 
 // Function token TIME: TIME, or TIME$ with the "$" directly after.

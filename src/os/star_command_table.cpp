@@ -1,6 +1,6 @@
 #include "os/star_command_table.h"
 
-#include "os/dos_errors.h"
+#include "os/key_commands.h"
 #include "os/star_directory_commands.h"
 #include "os/star_file_commands.h"
 #include "os/star_stream_commands.h"
@@ -16,10 +16,6 @@ void argument(Interpreter& in, const StarCall& call) {
   Handler(in, call.argument);
 }
 
-// *KEY, *FX, *ESC and *EGA belong to the keyboard, whose handlers are not
-// part of this build yet.
-void keyboard_command(Interpreter&, uint16_t) { raise_file_error(err::kBadCommand); }
-
 }  // namespace
 
 const std::array<StarCommand, kStarCommandCount> kStarCommands = {{
@@ -33,12 +29,12 @@ const std::array<StarCommand, kStarCommandCount> kStarCommands = {{
     {"EDIT", argument<star_edit>},
     {"ERASE", argument<star_delete>},
     {"ERA", argument<star_delete>},
-    {"ESC", argument<keyboard_command>},
+    {"ESC", argument<star_esc>},
     {"EXEC", argument<star_exec>},
-    {"EGA", argument<keyboard_command>},
-    {"FX", argument<keyboard_command>},
+    {"EGA", argument<star_ega>},
+    {"FX", argument<star_fx>},
     {"HELP", star_help},
-    {"KEY", argument<keyboard_command>},
+    {"KEY", argument<star_key>},
     {"LOAD", argument<star_load>},
     {"LOCK", argument<star_lock>},
     {"MD", argument<star_mkdir>},

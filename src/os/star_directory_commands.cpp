@@ -92,7 +92,6 @@ void star_dir(Interpreter& in, uint16_t text) {
   DosResult found = in.pc.dos.find_first(pattern, kListedEntries, search);
   for (int field = 0; found.ok(); ++field) {
     escape_poll(in);
-    check_critical_error(in);
     escape_check(in);
     print_entry_field(in, search.entry(), field);
     found = in.pc.dos.find_next(search);

@@ -33,8 +33,6 @@ void spool_to(Interpreter& in, uint16_t text, OpenMode mode) {
   in.mem.set_word(file_ws::kSpoolHandle, handle);
 }
 
-bool escape_pending(const Interpreter& in) { return (in.ws.status_flags() & status::kEscapePending) != 0; }
-
 }  // namespace
 
 void star_exec(Interpreter& in, uint16_t text) {

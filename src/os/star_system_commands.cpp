@@ -6,6 +6,7 @@
 #include "os/channels.h"
 #include "os/dos_errors.h"
 #include "os/escape.h"
+#include "os/key_commands.h"
 #include "pc/dos/dos.h"
 #include "values/print_char.h"
 #include "vdu/vdu_driver.h"
@@ -51,12 +52,12 @@ void run_external_command(Interpreter& in, uint16_t text) {
   if (status == kExternalRefused) raise_file_error(err::kBadCommand);
   if (status == kExternalNotStarted) raise_dos_error(in, dos::kFileNotFound);
   escape_poll(in);
-  check_critical_error(in);
   escape_check(in);
   print_newline(in);
 }
 
 void star_bye(Interpreter& in, uint16_t) {
+  flush_keyboard_and_sound(in);
   close_every_handle(in);
   throw InterpreterExit{0};
 }

@@ -20,8 +20,8 @@ constexpr char kVersionLine[] = "PC KVO BASIC Version 4.82";
 // Afterwards Escape is looked for and a new line printed.
 void run_external_command(Interpreter& in, uint16_t text);
 
-// *BYE, *QUIT: every file closed (buffers written), then the process ends
-// with status 0.
+// *BYE, *QUIT: the keyboard and sound flushed as *FX 15 does, every file
+// closed (buffers written), then the process ends with status 0.
 [[noreturn]] void star_bye(Interpreter& in, uint16_t text);
 // *HELP prints the version line; *HELP topic runs the whole command text
 // as an external command, for the system's own help.

@@ -3,22 +3,23 @@
 #include <array>
 
 #include "core/errors.h"
-#include "core/tokens.h"
 #include "core/line_numbers.h"
+#include "core/tokens.h"
 #include "exec/procedures.h"
 #include "os/channel_statements.h"
 #include "os/clock_functions.h"
+#include "os/keyboard_functions.h"
 #include "values/maths.h"
 #include "values/number_format.h"
 #include "values/string_functions.h"
 #include "values/variables.h"
+#include "vdu/screen_statements.h"
 
 namespace kvo {
 namespace {
 
 // Keywords whose functions are not part of this build yet.
 Value unavailable_function(Interpreter&, uint16_t&) { signal_error(err::kSyntax); }
-
 
 // &8D and three bytes in &40-&7F holding a line number.
 Value line_number(Interpreter& in, uint16_t& pos) { return Value::of(int_value(decode_line_number(in.mem, pos))); }
@@ -118,8 +119,8 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     ext_function,               // &A2 EXT
     false_value,                // &A3 FALSE
     call_function_body,         // &A4 FN
-    unavailable_function,       // &A5 GET
-    unavailable_function,       // &A6 INKEY
+    get_function,               // &A5 GET
+    inkey_function,             // &A6 INKEY
     instr_function,             // &A7 INSTR(
     maths<int_floor>,           // &A8 INT
     len,                        // &A9 LEN
@@ -130,7 +131,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     openout_function,           // &AE OPENOUT
     pi,                         // &AF PI
     unavailable_function,       // &B0 POINT(
-    unavailable_function,       // &B1 POS
+    fn_pos,                     // &B1 POS
     maths<to_radians>,          // &B2 RAD
     rnd,                        // &B3 RND
     maths<sign_of>,             // &B4 SGN
@@ -141,10 +142,10 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     true_value,                 // &B9 TRUE
     unavailable_function,       // &BA USR
     val_function,               // &BB VAL
-    unavailable_function,       // &BC VPOS
+    fn_vpos,                    // &BC VPOS
     chr,                        // &BD CHR$
-    unavailable_function,       // &BE GET$
-    unavailable_function,       // &BF INKEY$
+    get_string_function,        // &BE GET$
+    inkey_string_function,      // &BF INKEY$
     left_function,              // &C0 LEFT$(
     mid_function,               // &C1 MID$(
     right_function,             // &C2 RIGHT$(

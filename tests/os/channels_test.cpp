@@ -2,8 +2,6 @@
 // the cases where buffering shows (sizes, PTR#, EXT#, EOF#), opens and
 // closes.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <random>
 #include <string>
@@ -14,11 +12,13 @@
 #include "os/channels.h"
 #include "os/dos_errors.h"
 #include "os/file_workspace.h"
+#include "os/file_size_limit.h"
 #include "pc/dos_test_dir.h"
 
 namespace kvo {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::TestDir;
 
 constexpr uint16_t kNameText = 0x0900;
@@ -262,27 +262,6 @@ TEST_F(Channels, DevicesAreUnbuffered) {
   write(1, "hi");
   EXPECT_EQ(printed, "hi");
 }
-
-// Writes beyond a file-size limit fail as on a full disk (the signal
-// ignored), so a buffer write can come up short without a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
 
 // A short write is "Disk full"; the buffer's bytes are dropped, and the
 // handle stays open until a close succeeds.

@@ -10,6 +10,7 @@
 #include "os/dos_errors.h"
 #include "os/star_command_table.h"
 #include "os/star_commands.h"
+#include "os/file_size_limit.h"
 #include "pc/dos_test_dir.h"
 
 namespace kvo {
@@ -153,6 +154,17 @@ TEST_F(StarCommands, LoadAndSaveAddresses) {
   EXPECT_EQ(error_of("LOAD P 4000 X"), err::kBadCommand);
   EXPECT_FALSE(dir.exists("X.KVO"));
   EXPECT_EQ(error_of("LOAD MISSING"), err::kFileNotFound);
+}
+
+// *SAVE replaces a file only once the new contents are all written.
+TEST_F(StarCommands, FailedSaveLeavesTheOldFileWhole) {
+  dir.write("OLD.KVO", std::string(300, 'o'));
+  {
+    testing::FileSizeLimit limit(1000);
+    EXPECT_EQ(error_of("SAVE OLD 0 +2000"), err::kDiskFull);
+  }
+  EXPECT_EQ(dir.read("OLD.KVO"), std::string(300, 'o'));
+  EXPECT_FALSE(pc.dos.is_open(5));
 }
 
 // A length of 0 (no end, or end = start) is 65535 bytes.
