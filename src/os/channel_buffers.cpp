@@ -22,7 +22,7 @@ namespace {
 
 ChannelBuffer::ChannelBuffer(Interpreter& in, uint16_t handle)
     : memory_(in.pc.memory),
-      segment_(in.mem.word(file_ws::kBufferPoolSegment)),
+      segment_(in.mem.word(ws::kBufferPoolSegment)),
       base_(uint16_t(handle << 8)) {}
 
 uint8_t ChannelBuffer::byte(uint8_t offset) const {

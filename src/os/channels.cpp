@@ -20,8 +20,8 @@ constexpr uint8_t kReadAccess = dos::kAccessRead | dos::kShareDenyNone;         
 constexpr uint8_t kUpdateAccess = dos::kAccessReadWrite | dos::kShareDenyWrite;  // &22
 constexpr uint8_t kAccessBits = 0x03;
 
-uint16_t highest_handle(const Interpreter& in) { return in.mem.word(file_ws::kHighestHandle); }
-void set_highest_handle(Interpreter& in, uint16_t h) { in.mem.set_word(file_ws::kHighestHandle, h); }
+uint16_t highest_handle(const Interpreter& in) { return in.mem.word(ws::kHighestHandle); }
+void set_highest_handle(Interpreter& in, uint16_t h) { in.mem.set_word(ws::kHighestHandle, h); }
 
 [[noreturn]] void bad_channel() { raise_file_error(err::kChannel); }
 
@@ -162,8 +162,8 @@ uint32_t channel_ext(Interpreter& in, uint16_t handle) {
 
 void channel_close(Interpreter& in, uint16_t handle) {
   if (handle == 0) {
-    const uint16_t spool = in.mem.word(file_ws::kSpoolHandle);
-    const uint16_t exec = in.mem.word(file_ws::kExecHandle);
+    const uint16_t spool = in.mem.word(ws::kSpoolHandle);
+    const uint16_t exec = in.mem.word(ws::kExecHandle);
     // Handles DOS never gives out cannot be open; the count still ends at 4.
     uint16_t h = highest_handle(in);
     if (h >= dos::kMaxHandles) h = dos::kMaxHandles - 1;
@@ -189,15 +189,15 @@ void channel_close_quietly(Interpreter& in, uint16_t handle) {
 void close_all_channels(Interpreter& in) { channel_close(in, 0); }
 
 void close_every_handle(Interpreter& in) {
-  in.mem.set_word(file_ws::kSpoolHandle, 0);
-  in.mem.set_word(file_ws::kExecHandle, 0);
+  in.mem.set_word(ws::kSpoolHandle, 0);
+  in.mem.set_word(ws::kExecHandle, 0);
   for (uint16_t h = dos::kMaxHandles - 1; h >= dos::kFirstFileHandle; --h)
     if (in.pc.dos.is_open(h)) channel_close_quietly(in, h);
   set_highest_handle(in, dos::kFirstFileHandle - 1);
 }
 
 void reset_channels(Interpreter& in) {
-  in.mem.set_word(file_ws::kBufferPoolSegment, kChannelBufferSegment);
+  in.mem.set_word(ws::kBufferPoolSegment, kChannelBufferSegment);
   set_highest_handle(in, 0);
 }
 

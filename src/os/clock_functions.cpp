@@ -28,19 +28,19 @@ void skip_equals(Interpreter& in, uint16_t& pos) {
 
 int32_t read_time(Interpreter& in) {
   const uint32_t t = in.pc.clock.centiseconds_since_midnight();
-  uint32_t offset = in.mem.dword(clock_ws::kTimeOffset);
-  if (high_bits(t) < in.mem.byte(clock_ws::kClockLastHigh)) {
+  uint32_t offset = in.mem.dword(ws::kTimeOffset);
+  if (high_bits(t) < in.mem.byte(ws::kClockLastHigh)) {
     offset -= Clock::kCentisecondsPerDay;
-    in.mem.set_dword(clock_ws::kTimeOffset, offset);
+    in.mem.set_dword(ws::kTimeOffset, offset);
   }
-  in.mem.set_byte(clock_ws::kClockLastHigh, high_bits(t));
+  in.mem.set_byte(ws::kClockLastHigh, high_bits(t));
   return int32_t(t - offset);
 }
 
 void assign_time(Interpreter& in, int32_t value) {
   const uint32_t t = in.pc.clock.centiseconds_since_midnight();
-  in.mem.set_byte(clock_ws::kClockLastHigh, high_bits(t));
-  in.mem.set_dword(clock_ws::kTimeOffset, t - uint32_t(value));
+  in.mem.set_byte(ws::kClockLastHigh, high_bits(t));
+  in.mem.set_dword(ws::kTimeOffset, t - uint32_t(value));
 }
 
 uint32_t read_time_centiseconds(Interpreter& in) {

@@ -16,10 +16,10 @@
 
 namespace kvo {
 
-namespace clock_ws {
+namespace ws {
 constexpr uint16_t kClockLastHigh = 0x0311;
 constexpr uint16_t kTimeOffset = 0x0322;
-}  // namespace clock_ws
+}  // namespace ws
 
 int32_t read_time(Interpreter& in);
 void assign_time(Interpreter& in, int32_t value);

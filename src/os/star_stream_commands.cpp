@@ -21,23 +21,23 @@ uint16_t open_existing(Interpreter& in, uint16_t text, OpenMode mode) {
 }
 
 void spool_to(Interpreter& in, uint16_t text, OpenMode mode) {
-  const uint16_t old = in.mem.word(file_ws::kSpoolHandle);
+  const uint16_t old = in.mem.word(ws::kSpoolHandle);
   if (old != 0) {
     // Forgotten first, so that nothing more is copied to it while it closes.
-    in.mem.set_word(file_ws::kSpoolHandle, 0);
+    in.mem.set_word(ws::kSpoolHandle, 0);
     channel_close(in, old);
   }
   if (in.mem.byte(text) == kCr) return;
   const uint16_t handle = open_existing(in, text, mode);
   channel_set_ptr(in, handle, channel_ext(in, handle));
-  in.mem.set_word(file_ws::kSpoolHandle, handle);
+  in.mem.set_word(ws::kSpoolHandle, handle);
 }
 
 }  // namespace
 
 void star_exec(Interpreter& in, uint16_t text) {
-  if (in.mem.word(file_ws::kExecHandle) != 0) return;
-  in.mem.set_word(file_ws::kExecHandle, open_existing(in, text, OpenMode::kRead));
+  if (in.mem.word(ws::kExecHandle) != 0) return;
+  in.mem.set_word(ws::kExecHandle, open_existing(in, text, OpenMode::kRead));
 }
 
 void star_spool(Interpreter& in, uint16_t text) { spool_to(in, text, OpenMode::kCreate); }
@@ -58,7 +58,7 @@ void star_type(Interpreter& in, uint16_t text) {
 }
 
 void star_opt(Interpreter& in, uint16_t text) {
-  in.mem.set_word(file_ws::kOutputStream, uint16_t(read_decimal_number(in.mem, text).value));
+  in.mem.set_word(ws::kOutputStream, uint16_t(read_decimal_number(in.mem, text).value));
 }
 
 }  // namespace kvo

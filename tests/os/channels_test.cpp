@@ -62,7 +62,7 @@ class Channels : public ::testing::Test {
 TEST_F(Channels, BuffersLieInThePoolSegment) {
   const uint16_t h = open("F", OpenMode::kCreate);
   ASSERT_EQ(h, 5);
-  EXPECT_EQ(in.mem.word(file_ws::kBufferPoolSegment), kChannelBufferSegment);
+  EXPECT_EQ(in.mem.word(ws::kBufferPoolSegment), kChannelBufferSegment);
   EXPECT_EQ(pc.memory.read8(linear_address(kChannelBufferSegment, 0x500)), kNothingBuffered);
   write(h, "xy");
   EXPECT_EQ(pc.memory.read8(linear_address(kChannelBufferSegment, 0x505)), 'y');
@@ -230,11 +230,11 @@ TEST_F(Channels, CloseAllSkipsSpoolAndExec) {
   const uint16_t exec = open("EXEC", OpenMode::kCreate);
   write(a, "a");
   write(spool, "s");
-  in.mem.set_word(file_ws::kSpoolHandle, spool);
-  in.mem.set_word(file_ws::kExecHandle, exec);
-  EXPECT_EQ(in.mem.word(file_ws::kHighestHandle), exec);
+  in.mem.set_word(ws::kSpoolHandle, spool);
+  in.mem.set_word(ws::kExecHandle, exec);
+  EXPECT_EQ(in.mem.word(ws::kHighestHandle), exec);
   close_all_channels(in);
-  EXPECT_EQ(in.mem.word(file_ws::kHighestHandle), 4);
+  EXPECT_EQ(in.mem.word(ws::kHighestHandle), 4);
   EXPECT_FALSE(pc.dos.is_open(a));
   EXPECT_FALSE(pc.dos.is_open(b));
   EXPECT_TRUE(pc.dos.is_open(spool));
@@ -246,7 +246,7 @@ TEST_F(Channels, CloseAllSkipsSpoolAndExec) {
   EXPECT_FALSE(pc.dos.is_open(spool));
   EXPECT_FALSE(pc.dos.is_open(exec));
   EXPECT_EQ(dir.read("SPOOL.KVO"), "s");
-  EXPECT_EQ(in.mem.word(file_ws::kSpoolHandle), 0);
+  EXPECT_EQ(in.mem.word(ws::kSpoolHandle), 0);
 }
 
 TEST_F(Channels, CriticalErrorIsRaisedAtTheClose) {

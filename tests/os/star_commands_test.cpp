@@ -8,6 +8,7 @@
 #include "core/interpreter.h"
 #include "os/channels.h"
 #include "os/dos_errors.h"
+#include "os/file_workspace.h"
 #include "os/star_command_table.h"
 #include "os/star_commands.h"
 #include "os/file_size_limit.h"
@@ -204,20 +205,20 @@ TEST_F(StarCommands, SpoolAndExecHandles) {
   EXPECT_EQ(error_of("EXEC MISSING"), err::kFileNotFound);
   dir.write("LOG.KVO", "old");
   star("SPOOLON LOG");
-  const uint16_t spool = in.mem.word(0x031C);
+  const uint16_t spool = in.mem.word(ws::kSpoolHandle);
   ASSERT_NE(spool, 0);
   EXPECT_EQ(channel_ptr(in, spool), 3u);  // appends
   star("SPOOL");
-  EXPECT_EQ(in.mem.word(0x031C), 0);
+  EXPECT_EQ(in.mem.word(ws::kSpoolHandle), 0);
   EXPECT_FALSE(pc.dos.is_open(spool));
 
   dir.write("IN.KVO", "x");
   star("EXEC IN");
-  const uint16_t exec = in.mem.word(0x031E);
+  const uint16_t exec = in.mem.word(ws::kExecHandle);
   ASSERT_NE(exec, 0);
   dir.write("OTHER.KVO", "y");
   star("EXEC OTHER");  // the first one stays
-  EXPECT_EQ(in.mem.word(0x031E), exec);
+  EXPECT_EQ(in.mem.word(ws::kExecHandle), exec);
 }
 
 TEST_F(StarCommands, ByeClosesEverythingAndExits) {
