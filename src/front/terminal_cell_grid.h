@@ -2,6 +2,7 @@
 // Unicode character in 24-bit colours, and a cursor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

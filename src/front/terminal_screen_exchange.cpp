@@ -1,0 +1,47 @@
+#include "front/terminal_screen_exchange.h"
+
+#include <utility>
+
+namespace kvo {
+
+bool ScreenExchange::publish(ScreenSnapshot& snapshot) {
+  std::lock_guard lock(mutex_);
+  std::swap(slot_, snapshot);
+  const bool was_fresh = fresh_;
+  fresh_ = true;
+  return !was_fresh;
+}
+
+bool ScreenExchange::take(ScreenSnapshot& snapshot) {
+  std::lock_guard lock(mutex_);
+  if (!fresh_) return false;
+  std::swap(slot_, snapshot);
+  fresh_ = false;
+  return true;
+}
+
+ScreenPublisher::ScreenPublisher(const VideoAdapter& video, const TeletypeScreen* teletype,
+                                 ScreenExchange& exchange, std::function<void()> wake)
+    : video_(video), teletype_(teletype), exchange_(exchange), wake_(std::move(wake)) {}
+
+void ScreenPublisher::capture(ScreenSnapshot& out) {
+  if (!adapter_used_) adapter_used_ = adapter_in_use(video_);
+  if (adapter_used_ || teletype_ == nullptr || !teletype_->used()) {
+    capture_screen(video_, out);
+    return;
+  }
+  capture_screen(video_, out);  // mode, colours
+  out.cells = teletype_->cells();
+  out.cursor = teletype_->cursor();
+}
+
+void ScreenPublisher::publish() {
+  capture(work_);
+  next_ = HostClock::now() + (work_.graphics ? kGraphicsInterval : kTextInterval);
+  if (have_last_ && same_screen(work_, last_)) return;
+  last_ = work_;
+  have_last_ = true;
+  if (exchange_.publish(work_) && wake_) wake_();
+}
+
+}  // namespace kvo

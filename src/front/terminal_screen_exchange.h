@@ -1,0 +1,70 @@
+// Handing the screen from the interpreter's thread to the terminal front
+// end's thread.
+//
+// The interpreter thread owns the video adapter, so it takes the copies:
+// the publisher runs inside the keyboard callbacks (every poll and every
+// wait), captures the screen at most once per interval of host time (and
+// always before the interpreter waits for a key, when the screen is
+// complete), and passes it on only when it changed. Buffers are swapped,
+// not copied, under a mutex held for a few instructions; once every buffer
+// has held a picture, nothing is allocated.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+
+#include "front/terminal_snapshot.h"
+#include "front/terminal_teletype.h"
+
+namespace kvo {
+
+class ScreenExchange {
+ public:
+  // Interpreter side: puts `snapshot` in and gives back a spare buffer in
+  // it. True when nothing was waiting, so the front end needs waking.
+  bool publish(ScreenSnapshot& snapshot);
+  // Front-end side: takes the newest snapshot (giving `snapshot`'s buffer
+  // in exchange). False, and nothing changed, when none came since the last take.
+  bool take(ScreenSnapshot& snapshot);
+
+ private:
+  std::mutex mutex_;
+  ScreenSnapshot slot_;
+  bool fresh_ = false;
+};
+
+class ScreenPublisher {
+ public:
+  using HostClock = std::chrono::steady_clock;
+  static constexpr auto kTextInterval = std::chrono::milliseconds(20);
+  static constexpr auto kGraphicsInterval = std::chrono::milliseconds(50);  // a frame render is dearer
+
+  // teletype may be null; while the adapter shows only its blank start-up
+  // screen and the teletype has been written, the teletype is shown.
+  // `wake` is called (on the interpreter thread) when a snapshot is waiting.
+  ScreenPublisher(const VideoAdapter& video, const TeletypeScreen* teletype, ScreenExchange& exchange,
+                  std::function<void()> wake);
+
+  // Publishes when the interval has passed since the last capture.
+  void publish_if_due() {
+    if (HostClock::now() >= next_) publish();
+  }
+  // Publishes now if the screen changed.
+  void publish();
+
+ private:
+  void capture(ScreenSnapshot& out);
+
+  const VideoAdapter& video_;
+  const TeletypeScreen* teletype_;
+  ScreenExchange& exchange_;
+  std::function<void()> wake_;
+  ScreenSnapshot work_;
+  ScreenSnapshot last_;
+  bool have_last_ = false;
+  bool adapter_used_ = false;
+  HostClock::time_point next_{};
+};
+
+}  // namespace kvo
