@@ -81,10 +81,13 @@ void compose_graphics(const ScreenSnapshot& s, CellGrid& out) {
       const uint8_t c = row < s.text.size() && col < s.text[row].size() ? uint8_t(s.text[row][col]) : ' ';
       DrawCell& cell = out.at(col, row);
       if (c != ' ' && c != 0) {
-        const Tally t = tally(f, x0, y0, cw, ch);
-        const uint32_t bg = t.top(kDefaultColour).first;
-        const auto [fg, count] = t.top(bg);
-        cell = count > 0 ? DrawCell{cp437_glyph(c), fg, bg, 0} : DrawCell{U' ', bg, bg, 0};
+        // Recognition takes every pixel not of colour 0 as the glyph's.
+        const auto [ink, count] = tally(f, x0, y0, cw, ch).top(paper);
+        if (count == cw * ch) {
+          cell = DrawCell{U' ', ink, ink, 0};  // solid: no font can get that wrong
+        } else {
+          cell = count > 0 ? DrawCell{cp437_glyph(c), ink, paper, 0} : DrawCell{U' ', paper, paper, 0};
+        }
         continue;
       }
       const uint32_t top = half_colour(f, x0, y0, cw, ch / 2, paper);
