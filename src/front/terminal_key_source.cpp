@@ -30,28 +30,33 @@ bool TerminalKeySource::type_next(Keyboard& keyboard) {
 
 KeySource::Supply TerminalKeySource::supply(Keyboard& keyboard, Clock::Instant limit) {
   Clock& clock = keyboard.clock();
+  if (publisher_ != nullptr) publisher_->publish_if_due();
   std::unique_lock lock(mutex_);
   if (queue_.empty() && !closed_) {
-    // The interpreter is about to wait: show the screen as it stands.
-    lock.unlock();
-    if (publisher_ != nullptr) publisher_->publish();
-    lock.lock();
-    const Clock::Instant wait = std::clamp<Clock::Instant>(limit - clock.now(), 0, kLongestWait);
-    arrived_.wait_for(lock, std::chrono::microseconds(wait), [this] { return !queue_.empty() || closed_; });
-  } else if (publisher_ != nullptr) {
-    lock.unlock();
-    publisher_->publish_if_due();
-    lock.lock();
+    auto wait = std::chrono::microseconds(std::clamp<Clock::Instant>(limit - clock.now(), 0, kLongestWait));
+    // A capture still owed is made as soon as it may be, so that what the
+    // interpreter did last shows while it waits.
+    if (publisher_ != nullptr && publisher_->owed())
+      wait = std::clamp(std::chrono::ceil<std::chrono::microseconds>(publisher_->due() - HostClock::now()),
+                        std::chrono::microseconds(0), wait);
+    arrived_.wait_for(lock, wait, [this] { return !queue_.empty() || closed_; });
   }
-  if (type_next(keyboard)) return Supply::kTyped;
+  if (type_next(keyboard)) {
+    if (publisher_ != nullptr) publisher_->note_activity();
+    return Supply::kTyped;
+  }
   if (queue_.empty() && closed_) return Supply::kExhausted;
   lock.unlock();
+  if (publisher_ != nullptr) publisher_->publish_if_due();
   if (clock.is_virtual()) clock.wait_until(limit);
   return Supply::kLater;
 }
 
 Clock::Instant TerminalKeySource::poll(Keyboard& keyboard) {
-  if (publisher_ != nullptr) publisher_->publish_if_due();
+  if (publisher_ != nullptr) {
+    publisher_->note_activity();
+    publisher_->publish_if_due();
+  }
   {
     std::lock_guard lock(mutex_);
     if (!queue_.empty() && (!keyboard.has_key() || HostClock::now() - last_typed_ >= kTypeInterval))

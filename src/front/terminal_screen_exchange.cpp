@@ -36,6 +36,7 @@ void ScreenPublisher::capture(ScreenSnapshot& out) {
 }
 
 void ScreenPublisher::publish() {
+  owed_ = false;
   capture(work_);
   next_ = HostClock::now() + (work_.graphics ? kGraphicsInterval : kTextInterval);
   if (have_last_ && same_screen(work_, last_)) return;

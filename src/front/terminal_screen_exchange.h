@@ -3,11 +3,11 @@
 //
 // The interpreter thread owns the video adapter, so it takes the copies:
 // the publisher runs inside the keyboard callbacks (every poll and every
-// wait), captures the screen at most once per interval of host time (and
-// always before the interpreter waits for a key, when the screen is
-// complete), and passes it on only when it changed. Buffers are swapped,
-// not copied, under a mutex held for a few instructions; once every buffer
-// has held a picture, nothing is allocated.
+// wait). It captures the screen only when the interpreter may have changed
+// it since the last capture (it ran statements or took a key), at most once
+// per interval of host time, and passes it on only when it did change.
+// Buffers are swapped, not copied, under a mutex held for a few
+// instructions; once every buffer has held a picture, nothing is allocated.
 #pragma once
 
 #include <chrono>
@@ -46,11 +46,18 @@ class ScreenPublisher {
   ScreenPublisher(const VideoAdapter& video, const TeletypeScreen* teletype, ScreenExchange& exchange,
                   std::function<void()> wake);
 
-  // Publishes when the interval has passed since the last capture.
+  // The interpreter has run (or is about to act on a key): the screen may change.
+  void note_activity() { owed_ = true; }
+  // A capture is owed to activity since the last one.
+  bool owed() const { return owed_; }
+  // When the next capture may be made.
+  HostClock::time_point due() const { return next_; }
+
+  // Captures when one is owed and the interval has passed.
   void publish_if_due() {
-    if (HostClock::now() >= next_) publish();
+    if (owed_ && HostClock::now() >= next_) publish();
   }
-  // Publishes now if the screen changed.
+  // Captures now, passing the screen on if it changed.
   void publish();
 
  private:
@@ -64,6 +71,7 @@ class ScreenPublisher {
   ScreenSnapshot last_;
   bool have_last_ = false;
   bool adapter_used_ = false;
+  bool owed_ = true;
   HostClock::time_point next_{};
 };
 

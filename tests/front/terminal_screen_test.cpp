@@ -168,6 +168,26 @@ TEST_F(TerminalScreen, PublisherPassesOnChangesAndWakesOnce) {
   EXPECT_EQ(wakes, 2);
 }
 
+TEST_F(TerminalScreen, PublisherCapturesOnlyAfterActivity) {
+  ScreenExchange exchange;
+  int wakes = 0;
+  ScreenPublisher publisher(video, nullptr, exchange, [&] { ++wakes; });
+  EXPECT_TRUE(publisher.owed()) << "the first picture is owed";
+  publisher.publish();
+  ScreenSnapshot taken;
+  exchange.take(taken);
+  write(0, 0, 'Q', 0x07);
+  std::this_thread::sleep_for(ScreenPublisher::kTextInterval + std::chrono::milliseconds(5));
+  publisher.publish_if_due();  // an idle interpreter: nothing captured
+  EXPECT_EQ(wakes, 1);
+  publisher.note_activity();
+  publisher.publish_if_due();
+  EXPECT_EQ(wakes, 2);
+  EXPECT_FALSE(publisher.owed());
+  ASSERT_TRUE(exchange.take(taken));
+  EXPECT_EQ(taken.cells[0].character, 'Q');
+}
+
 TEST_F(TerminalScreen, PublisherShowsTheTeletypeUntilTheAdapterIsUsed) {
   ScreenExchange exchange;
   TeletypeScreen teletype;
