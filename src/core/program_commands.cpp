@@ -48,8 +48,20 @@ uint16_t stmt_load(Interpreter& in, uint16_t pos) {
 uint16_t stmt_save(Interpreter& in, uint16_t pos) {
   check_program(in);
   file_name_to_line_buffer(in, pos);
+  // The file always ends in a whole end marker, &00 &FF &FF, even after NEW
+  // (which leaves the old first line's number in it so that OLD works); the
+  // bytes in memory are put back afterwards.
   uint16_t page = in.ws.page();
-  save_file_block(in, ws::kLineBuffer, kBasicSegment, page, uint16_t(in.ws.top() - page));
+  uint16_t marker_number = uint16_t(in.ws.top() - 2);
+  uint16_t kept = in.mem.word(marker_number);
+  in.mem.set_word(marker_number, 0xFFFF);
+  try {
+    save_file_block(in, ws::kLineBuffer, kBasicSegment, page, uint16_t(in.ws.top() - page));
+  } catch (...) {
+    in.mem.set_word(marker_number, kept);
+    throw;
+  }
+  in.mem.set_word(marker_number, kept);
   throw PromptRestart{};
 }
 

@@ -8,6 +8,7 @@
 #include "exec/procedures.h"
 #include "exec/simple_statements.h"
 #include "values/input_statement.h"
+#include "values/value_statements.h"
 #include "values/print_statement.h"
 
 namespace kvo {
@@ -40,7 +41,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* DB CLS      */ stmt_unavailable,
     /* DC DATA     */ stmt_rest_of_line,
     /* DD DEF      */ stmt_rest_of_line,
-    /* DE DIM      */ stmt_unavailable,
+    /* DE DIM      */ stmt_dim,
     /* DF DRAW     */ stmt_unavailable,
     /* E0 END      */ stmt_end,
     /* E1 ENDPROC  */ stmt_endproc,
@@ -51,7 +52,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* E6 GCOL     */ stmt_unavailable,
     /* E7 IF       */ stmt_if,
     /* E8 INPUT    */ stmt_input,
-    /* E9 LET      */ stmt_unavailable,
+    /* E9 LET      */ stmt_let,
     /* EA LOCAL    */ stmt_local,
     /* EB MODE     */ stmt_unavailable,
     /* EC MOVE     */ stmt_unavailable,

@@ -1,13 +1,48 @@
 #include "os/char_output.h"
 
+#include "os/channel_hooks.h"
+#include "os/key_workspace.h"
 #include "vdu/vdu_driver.h"
 
 namespace kvo {
 
-void print_entry(Interpreter& in, uint8_t c) { call_output_vector(in, c); }
+namespace {
+
+void capture(Interpreter& in, uint8_t c) {
+  if (c < 32) return;
+  const uint16_t at = in.mem.word(ws::kCapturePointer);
+  in.mem.set_byte(at, c);
+  if (uint8_t(at + 1) != 0) in.mem.set_word(ws::kCapturePointer, uint16_t(at + 1));
+}
+
+}  // namespace
+
+void print_entry(Interpreter& in, uint8_t c) {
+  if (in.ws.status_flags() & status::kCapture) {
+    capture(in, c);
+  } else {
+    call_output_vector(in, c);
+  }
+}
 
 void call_output_vector(Interpreter& in, uint8_t c) { output_char(in, c); }
 
-void output_char(Interpreter& in, uint8_t c) { vdu_write(in, c); }
+void output_char(Interpreter& in, uint8_t c) {
+  const uint16_t stream = in.mem.word(ws::kOutputStream);
+  if (stream == 0) {
+    vdu_write(in, c);
+  } else {
+    write_to_dos_handle(in, output_stream_handle(stream), c);
+  }
+  // The handle is 0 while the copy is written, so a failing write ends
+  // spooling (the file stays open) instead of failing again at every
+  // character of the error report.
+  const uint16_t spool = in.mem.word(ws::kSpoolHandle);
+  if (spool != 0) {
+    in.mem.set_word(ws::kSpoolHandle, 0);
+    write_to_dos_handle(in, spool, c);
+    in.mem.set_word(ws::kSpoolHandle, spool);
+  }
+}
 
 }  // namespace kvo

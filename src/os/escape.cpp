@@ -1,14 +1,11 @@
 #include "os/escape.h"
 
 #include "core/errors.h"
+#include "os/channel_hooks.h"
+#include "os/dos_errors.h"
+#include "os/key_commands.h"
 
 namespace kvo {
-
-namespace {
-constexpr uint16_t kEscapePollTail = 0x031A;
-constexpr uint32_t kBiosDataSegmentBase = 0x400;
-constexpr uint32_t kTypeAheadTail = 0x41C;
-}  // namespace
 
 void statement_poll(Interpreter& in) {
   in.pc.keyboard.poll();
@@ -22,21 +19,29 @@ void statement_poll(Interpreter& in) {
 }
 
 void escape_poll(Interpreter& in) {
-  AddressSpace& pc = in.pc.memory;
-  uint16_t tail = pc.read16(kTypeAheadTail);
-  uint16_t seen = in.mem.word(kEscapePollTail);
+  const Keyboard& keyboard = in.pc.keyboard;
+  const uint16_t tail = keyboard.buffer_tail();
+  const uint16_t seen = in.mem.word(ws::kEscapePollTail);
   if (tail == seen) return;
-  uint8_t first = pc.read8(kBiosDataSegmentBase + seen);
-  in.mem.set_word(kEscapePollTail, tail);
-  uint8_t flags = in.ws.status_flags();
+  const uint8_t first = keyboard.buffer_entry(seen).ascii;
+  in.mem.set_word(ws::kEscapePollTail, tail);
+  const uint8_t flags = in.ws.status_flags();
   if (first == 27 && !(flags & status::kEscapeDisabled)) in.ws.set_status_flags(flags | status::kEscapePending);
 }
 
+bool escape_pending(const Interpreter& in) { return (in.ws.status_flags() & status::kEscapePending) != 0; }
+
 void escape_check(Interpreter& in) {
-  if (in.ws.status_flags() & status::kEscapePending) escape_acknowledge(in);
+  check_critical_error(in);
+  if (escape_pending(in)) escape_acknowledge(in);
 }
 
 void escape_acknowledge(Interpreter& in) {
+  flush_keyboard_and_sound(in);
+  const uint16_t exec = in.mem.word(ws::kExecHandle);
+  in.mem.set_word(ws::kExecHandle, 0);
+  close_dos_handle(in, exec);
+  flush_disk_buffers(in);
   in.ws.set_status_flags(in.ws.status_flags() & ~status::kEscapePending);
   signal_error(err::kEscape);
 }

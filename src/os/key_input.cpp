@@ -1,83 +1,103 @@
 #include "os/key_input.h"
 
-#include "asm/os_vectors.h"
 #include "core/errors.h"
+#include "os/channel_hooks.h"
 #include "os/escape.h"
+#include "os/key_definitions.h"
 #include "os/key_translation.h"
+#include "os/key_workspace.h"
 
 namespace kvo {
 
 namespace {
 
-constexpr uint16_t kExpansionCount = 0x0313;
-constexpr uint16_t kExpansionOffset = 0x0314;
-constexpr uint16_t kExpansionSegment = 0x0316;
-constexpr int kKeyCount = 24;
-constexpr uint16_t kKeyAreaEnd = ws::kKeyDefinitions + 0x100;
+constexpr uint8_t kEscapeKey = 27;
+constexpr uint8_t kFirstDefinableKey = 0x80;
+constexpr uint8_t kLastDefinableKey = 0x9B;
 
-// The next byte of the key expansion in progress.
+// The byte a far pointer of the expansion reaches: a *KEY text in BASIC
+// memory, a keyword string in the constant area, or anything a program has
+// pointed it at.
+uint8_t expansion_byte(Interpreter& in, uint16_t segment, uint16_t offset) {
+  if (segment == kBasicSegment) return in.mem.byte(offset);
+  if (segment == kNativeSegment && offset < kKeywordKeyAreaSize) return keyword_key_area()[offset];
+  return in.pc.memory.read8(linear_address(segment, offset));
+}
+
 uint8_t take_expansion_byte(Interpreter& in) {
   BasicMemory& mem = in.mem;
-  uint16_t offset = mem.word(kExpansionOffset);
-  uint8_t b = mem.word(kExpansionSegment) == kBasicSegment
-                  ? mem.byte(offset)
-                  : keyword_key_area()[offset % kKeywordKeyAreaSize];
-  mem.set_word(kExpansionOffset, uint16_t(offset + 1));
-  mem.set_byte(kExpansionCount, uint8_t(mem.byte(kExpansionCount) - 1));
+  const uint16_t offset = mem.word(ws::kExpansionOffset);
+  const uint8_t b = expansion_byte(in, mem.word(ws::kExpansionSegment), offset);
+  mem.set_word(ws::kExpansionOffset, uint16_t(offset + 1));
+  mem.set_byte(ws::kExpansionCount, uint8_t(mem.byte(ws::kExpansionCount) - 1));
   return b;
 }
 
 void start_expansion(Interpreter& in, uint16_t segment, uint16_t offset, uint8_t length) {
-  in.mem.set_word(kExpansionSegment, segment);
-  in.mem.set_word(kExpansionOffset, offset);
-  in.mem.set_byte(kExpansionCount, length);
+  in.mem.set_word(ws::kExpansionSegment, segment);
+  in.mem.set_word(ws::kExpansionOffset, offset);
+  in.mem.set_byte(ws::kExpansionCount, length);
 }
 
-// The *KEY number of an internal code &80 to &9B.
+// The *KEY number of an internal code &80 to &9B: Ctrl-2 is key 0, F1 to
+// F10 keys 1 to 10, and the editing keys follow from 11.
 int key_number(uint8_t internal_code) {
-  int n = internal_code ^ 0x90;
-  return n >= 24 ? n - 12 : n;
+  const int n = internal_code ^ 0x90;
+  return n >= kKeyCount ? n - 12 : n;
 }
 
-// The position of key n's length byte, or 0 when the definitions are not
-// consistent (walking them must reach key 23's text inside the area).
-uint16_t key_definition(const Interpreter& in, int n) {
-  uint32_t at = ws::kKeyDefinitions;
-  uint32_t found = 0;
-  for (int k = 0; k < kKeyCount; ++k) {
-    if (at >= kKeyAreaEnd) return 0;
-    if (k == n) found = at;
-    if (k < kKeyCount - 1) at += 1 + in.mem.byte(uint16_t(at));
+// Starts the expansion of a defined key; false when it has no text.
+bool expand_defined_key(Interpreter& in, uint8_t internal_code) {
+  const uint16_t record = key_record(in, key_number(internal_code));
+  if (record == 0) return false;
+  const uint8_t length = in.mem.byte(record);
+  if (length == 0) return false;
+  start_expansion(in, kBasicSegment, uint16_t(record + 1), length);
+  return true;
+}
+
+void note_escape(Interpreter& in, const KeyCode& key) {
+  const uint8_t flags = in.ws.status_flags();
+  if (key.al == kEscapeKey && !(flags & status::kEscapeDisabled))
+    in.ws.set_status_flags(flags | status::kEscapePending);
+}
+
+// One byte of the *EXEC file. The handle is held at 0 during the read, so
+// a read error leaves *EXEC off; the file closes once its end is read.
+KeyCode exec_byte(Interpreter& in, uint16_t handle) {
+  in.mem.set_word(ws::kExecHandle, 0);
+  const uint8_t b = read_from_dos_handle(in, handle);
+  if (dos_handle_at_end(in, handle)) {
+    close_dos_handle(in, handle);
+  } else {
+    in.mem.set_word(ws::kExecHandle, handle);
   }
-  return uint16_t(found);
+  return {b, b};
 }
 
 }  // namespace
 
 bool key_fetch(Interpreter& in, KeyCode& key) {
+  Keyboard& keyboard = in.pc.keyboard;
   for (;;) {
-    if (in.mem.byte(kExpansionCount) != 0) {
-      uint8_t b = take_expansion_byte(in);
+    if (in.mem.byte(ws::kExpansionCount) != 0) {
+      const uint8_t b = take_expansion_byte(in);
       key = {b, b};
       return true;
     }
-    std::optional<uint8_t> c = in.pc.keyboard.dos_direct_input();
+    const std::optional<uint8_t> c = keyboard.dos_direct_input();
     if (!c) return false;
     if (*c != 0) {
       key = {*c, *c};
       return true;
     }
-    std::optional<uint8_t> extended = in.pc.keyboard.dos_direct_input();
-    uint8_t code = translate_extended_key(extended.value_or(0));
+    const uint8_t code = translate_extended_key(keyboard.dos_direct_input().value_or(0));
     if (code == 0) return false;
-    if (code >= 0x80 && code <= 0x9B) {
-      uint16_t definition = key_definition(in, key_number(code));
-      uint8_t length = definition != 0 ? in.mem.byte(definition) : 0;
-      if (length == 0) {
+    if (code >= kFirstDefinableKey && code <= kLastDefinableKey) {
+      if (!expand_defined_key(in, code)) {
         key = {code, 0};
         return true;
       }
-      start_expansion(in, kBasicSegment, uint16_t(definition + 1), length);
     } else if (code >= kFirstKeywordKey && code <= kLastKeywordKey) {
       start_expansion(in, kNativeSegment, keyword_key_offset(code), uint8_t(keyword_key_text(code).size()));
     } else {
@@ -87,14 +107,9 @@ bool key_fetch(Interpreter& in, KeyCode& key) {
   }
 }
 
-namespace {
-void note_escape(Interpreter& in, const KeyCode& key) {
-  uint8_t flags = in.ws.status_flags();
-  if (key.al == 27 && !(flags & status::kEscapeDisabled)) in.ws.set_status_flags(flags | status::kEscapePending);
-}
-}  // namespace
-
 KeyCode key_read(Interpreter& in) {
+  const uint16_t exec = in.mem.word(ws::kExecHandle);
+  if (exec != 0) return exec_byte(in, exec);
   KeyCode key;
   while (!key_fetch(in, key)) {
     if (!in.pc.keyboard.wait_for_key()) throw InterpreterExit{0};
@@ -103,9 +118,10 @@ KeyCode key_read(Interpreter& in) {
   return key;
 }
 
+// The deadline is kept on the model's running time, which never steps back,
+// so a wait across midnight needs no correction of the time of day.
 bool timed_key_read(Interpreter& in, uint16_t limit, KeyCode& key) {
-  Clock& clock = in.pc.clock;
-  Clock::Instant deadline = clock.now() + Clock::centiseconds(limit);
+  const Clock::Instant deadline = in.pc.clock.now() + Clock::centiseconds(limit);
   for (;;) {
     if (key_fetch(in, key)) {
       note_escape(in, key);
@@ -113,6 +129,15 @@ bool timed_key_read(Interpreter& in, uint16_t limit, KeyCode& key) {
     }
     if (!in.pc.keyboard.wait_for_key_until(deadline)) return false;
   }
+}
+
+// A key that translates to nothing ends key_fetch's answer early, so the
+// buffer is also checked: every key typed ahead goes.
+void flush_keyboard(Interpreter& in) {
+  KeyCode key;
+  while (key_fetch(in, key) || in.pc.keyboard.has_key()) {
+  }
+  escape_poll(in);
 }
 
 KeyCode call_input_vector(Interpreter& in) { return key_read(in); }

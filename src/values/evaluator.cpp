@@ -7,10 +7,7 @@
 #include "exec/machine_stack.h"
 #include "values/functions.h"
 #include "values/indirection.h"
-#if __has_include("values/number_format.h")
 #include "values/number_format.h"
-#define KVO_HAVE_NUMBER_FORMAT 1
-#endif
 #include "values/variables.h"
 
 namespace kvo {
@@ -271,7 +268,7 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
     }
     default: break;
   }
-  if ((c >= '0' && c <= '9') || c == '.') return Value::of(decimal_number(in, pos));
+  if ((c >= '0' && c <= '9') || c == '.') return Value::of(read_number(in.mem, pos));
   if (is_name_start_char(c)) return variable_operand(in, pos);
   signal_error(err::kSyntax);
 }
@@ -298,21 +295,6 @@ StringRef operand_string(Interpreter& in, uint16_t& pos) {
   if (!v.is_string) signal_error(err::kTypeMismatch);
   return v.string;
 }
-
-#ifdef KVO_HAVE_NUMBER_FORMAT
-Number decimal_number(Interpreter& in, uint16_t& pos) { return read_number(in.mem, pos); }
-#else
-// Until number conversion is built in: decimal integers only.
-Number decimal_number(Interpreter& in, uint16_t& pos) {
-  uint32_t m = 0;
-  for (uint8_t c = in.mem.byte(pos); c >= '0' && c <= '9'; c = in.mem.byte(++pos)) {
-    if (m > 214748364) signal_error(err::kTooBig);
-    m = m * 10 + (c - '0');
-  }
-  if (m > 0x7FFFFFFF || in.mem.byte(pos) == '.' || in.mem.byte(pos) == 'E') signal_error(err::kSyntax);
-  return int_value(int32_t(m));
-}
-#endif
 
 StringRef copy_to_accumulator(Interpreter& in, StringRef s) {
   in.mem.copy(kStringAccumulator, s.address, s.length);

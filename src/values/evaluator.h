@@ -54,9 +54,6 @@ Number operand_number(Interpreter& in, uint16_t& pos);
 int32_t operand_integer(Interpreter& in, uint16_t& pos);
 StringRef operand_string(Interpreter& in, uint16_t& pos);
 
-// The decimal number at pos (a digit or '.'); pos ends after it.
-Number decimal_number(Interpreter& in, uint16_t& pos);
-
 // Copies a string result to the accumulator and writes CR after it.
 StringRef copy_to_accumulator(Interpreter& in, StringRef s);
 

@@ -3,8 +3,12 @@
 #include <array>
 
 #include "core/errors.h"
+#include "core/line_numbers.h"
 #include "core/tokens.h"
+#include "exec/procedures.h"
+#include "os/keyboard_functions.h"
 #include "values/maths.h"
+#include "values/number_format.h"
 #include "values/string_functions.h"
 #include "values/variables.h"
 
@@ -14,17 +18,8 @@ namespace {
 // Keywords whose functions are not part of this build yet.
 Value unavailable_function(Interpreter&, uint16_t&) { signal_error(err::kSyntax); }
 
-FunctionHandler fn_call_handler = unavailable_function;
-Value fn_call(Interpreter& in, uint16_t& pos) { return fn_call_handler(in, pos); }
-
 // &8D and three bytes in &40-&7F holding a line number.
-Value line_number(Interpreter& in, uint16_t& pos) {
-  const uint8_t b1 = in.mem.byte(pos), b2 = in.mem.byte(uint16_t(pos + 1)), b3 = in.mem.byte(uint16_t(pos + 2));
-  pos = uint16_t(pos + 3);
-  const uint8_t lo = uint8_t(((b1 << 2) & 0xC0) ^ b2);
-  const uint8_t hi = uint8_t(((b1 << 4) & 0xC0) ^ b3);
-  return Value::of(int_value(lo | (hi << 8)));
-}
+Value line_number(Interpreter& in, uint16_t& pos) { return Value::of(int_value(decode_line_number(in.mem, pos))); }
 
 Value integer(int32_t v) { return Value::of(int_value(v)); }
 
@@ -76,29 +71,23 @@ Value chr(Interpreter& in, uint16_t& pos) {
 
 Value not_value(Interpreter& in, uint16_t& pos) { return integer(~operand_integer(in, pos)); }
 
-// VAL: spaces, one sign, then a decimal number read from the very next
-// character; anything else reads as 0.
+// VAL and STR$ work on the accumulator's bytes, which never wrap.
+uint8_t* accumulator_bytes(Interpreter& in) { return in.mem.base() + kStringAccumulator; }
+
 Value val_function(Interpreter& in, uint16_t& pos) {
-  uint16_t at = copy_to_accumulator(in, operand_string(in, pos)).address;
-  skip_spaces(in.mem, at);
-  const uint8_t sign = in.mem.byte(at);
-  if (sign == '+' || sign == '-') ++at;
-  const uint8_t c = in.mem.byte(at);
-  if (!((c >= '0' && c <= '9') || c == '.')) return Value::of(kFalse);
-  const Number n = decimal_number(in, at);
-  return Value::of(sign == '-' ? negate(n) : n);
+  const StringRef s = copy_to_accumulator(in, operand_string(in, pos));
+  return Value::of(value_of_text(accumulator_bytes(in), s.length));
 }
 
-// Number formatting is not part of this build yet.
-StringRef number_to_text(Interpreter&, Number, bool) { signal_error(err::kSyntax); }
-
-// STR$ n, STR$~ n: G9 unless @%'s top byte asks for @%'s format.
+// STR$ n and STR$~ n, written in the accumulator.
 Value str_function(Interpreter& in, uint16_t& pos) {
   skip_spaces(in.mem, pos);
   const bool hex = in.mem.byte(pos) == '~';
   if (hex) ++pos;
   const Number n = operand_number(in, pos);
-  return Value::of(number_to_text(in, n, hex));
+  const size_t length = hex ? format_hex(n, accumulator_bytes(in))
+                            : format_number(n, str_format_spec(in.ws.print_format()), accumulator_bytes(in));
+  return Value::of(StringRef{kStringAccumulator, uint8_t(length)});
 }
 
 // The handlers of tokens &8D to &C5, in token order.
@@ -126,9 +115,9 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     maths<exponential>,         // &A1 EXP
     unavailable_function,       // &A2 EXT
     false_value,                // &A3 FALSE
-    fn_call,                    // &A4 FN
-    unavailable_function,       // &A5 GET
-    unavailable_function,       // &A6 INKEY
+    call_function_body,         // &A4 FN
+    get_function,               // &A5 GET
+    inkey_function,             // &A6 INKEY
     instr_function,             // &A7 INSTR(
     maths<int_floor>,           // &A8 INT
     len,                        // &A9 LEN
@@ -152,8 +141,8 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     val_function,               // &BB VAL
     unavailable_function,       // &BC VPOS
     chr,                        // &BD CHR$
-    unavailable_function,       // &BE GET$
-    unavailable_function,       // &BF INKEY$
+    get_string_function,        // &BE GET$
+    inkey_string_function,      // &BF INKEY$
     left_function,              // &C0 LEFT$(
     mid_function,               // &C1 MID$(
     right_function,             // &C2 RIGHT$(
@@ -172,6 +161,5 @@ Value call_function(Interpreter& in, uint8_t token, uint16_t& pos) {
   return kFunctions[index](in, pos);
 }
 
-void install_fn_call(FunctionHandler handler) { fn_call_handler = handler ? handler : unavailable_function; }
 
 }  // namespace kvo

@@ -19,10 +19,5 @@ constexpr int kFunctionCount = kLastFunctionToken - kFirstFunctionToken + 1;
 // Runs the function whose token is at pos - 1 (token in &8D to &C5).
 Value call_function(Interpreter& in, uint8_t token, uint16_t& pos);
 
-// FNname(...) runs a function body through the statement loop, which belongs
-// to the procedure machinery. It installs its entry here once at start-up;
-// until then FN is a "Syntax error". The entry is called with pos on the byte
-// after the FN token and must leave pos after the call.
-void install_fn_call(FunctionHandler handler);
 
 }  // namespace kvo

@@ -1,6 +1,7 @@
 #include "values/string_functions.h"
 
 #include "core/errors.h"
+#include "core/tokeniser.h"
 #include "exec/machine_stack.h"
 
 namespace kvo {
@@ -101,7 +102,22 @@ Value instr_function(Interpreter& in, uint16_t& pos) {
   return Value::of(int_value(found));
 }
 
-// EVAL needs the tokeniser, which is not part of this build yet.
-Value eval_function(Interpreter&, uint16_t&) { signal_error(err::kSyntax); }
+// The string is tokenised in the accumulator and evaluated from a copy on
+// the machine stack, so that the evaluation may use the accumulator and
+// nest further EVALs.
+Value eval_function(Interpreter& in, uint16_t& pos) {
+  constexpr uint8_t kCr = 0x0D;
+  const StringRef s = copy_to_accumulator(in, operand_string(in, pos));
+  const uint16_t end = tokenise(in.mem, s.address, s.address, TokeniseState::kPlain);
+  in.mem.set_byte(end, kCr);
+  const uint32_t length = uint16_t(end - s.address) + 1u;
+  check_stack_room(in);
+  in.sp = (in.sp - length) & 0x1FFFF;
+  uint16_t text = uint16_t(in.sp);
+  in.mem.copy(text, s.address, length);
+  const Value v = evaluate(in, text);
+  in.sp = (in.sp + length) & 0x1FFFF;
+  return v;
+}
 
 }  // namespace kvo

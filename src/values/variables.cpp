@@ -1,6 +1,7 @@
 #include "values/variables.h"
 
 #include "core/errors.h"
+#include "core/tokens.h"
 #include "exec/machine_stack.h"
 #include "values/arrays.h"
 #include "values/evaluator.h"
@@ -119,12 +120,14 @@ Lookup find_variable(Interpreter& in, uint16_t& pos) {
   }
   Lookup result = find_name(in, pos);
   if (result.status == LookupStatus::kNotFound) {
-    // v?o and v!o need v's value: an unknown numeric v cannot be used.
+    // v?o and v!o need v's value: an unknown numeric v cannot be used
+    // (except where unknown names stand for P%).
     uint16_t after = uint16_t(pos + 1);
     while (is_identifier_char(in.mem.byte(after))) ++after;
     const uint8_t suffix = in.mem.byte(after);
     if (suffix == '%') ++after;
-    if (!result.is_array && suffix != '$' && binary_indirection_follows(in.mem, after))
+    if (!result.is_array && suffix != '$' && binary_indirection_follows(in.mem, after) &&
+        !undefined_names_read_as_p(in))
       signal_error(err::kNoSuchVariable);
     return result;
   }
@@ -225,6 +228,11 @@ void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t len
 }
 
 void assignment(Interpreter& in, uint16_t& pos) {
+  skip_spaces(in.mem, pos);
+  if (in.mem.byte(pos) == tok::kLet) {
+    ++pos;
+    skip_spaces(in.mem, pos);
+  }
   const VariableRef target = find_or_create_variable(in, pos);
   skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) != '=') signal_error(err::kMistake);

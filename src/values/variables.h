@@ -108,8 +108,9 @@ void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t len
 // The value a numeric reference holds (byte, integer or real slot).
 Number load_numeric(const Interpreter& in, VariableRef ref);
 
-// The assignment statement: pos at its first byte (after LET and its spaces
-// for LET); leaves pos after the expression. Errors: "Syntax error" (no
+// The assignment statement, LET or implicit: pos at the statement's first
+// byte (a LET token there is skipped, so the LET handler may pass either
+// its own position or the one after it); leaves pos after the expression. Errors: "Syntax error" (no
 // variable), "Mistake" (no '='), "Type mismatch", "Array", "Too big".
 void assignment(Interpreter& in, uint16_t& pos);
 

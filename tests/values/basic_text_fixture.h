@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/tokeniser.h"
 #include "core/interpreter.h"
 #include "pc/pc_model.h"
 #include "values/evaluator.h"
@@ -46,6 +47,16 @@ class BasicTextTest : public ::testing::Test {
     for (size_t i = 0; i < text.size(); ++i) mem().set_byte(uint16_t(at + i), uint8_t(text[i]));
     mem().set_byte(uint16_t(at + text.size()), 0x0D);
     return at;
+  }
+
+  // Tokenises typed text from the line buffer into the token buffer, as the
+  // prompt does with an expression (no statement start).
+  std::string typed(const std::string& text) {
+    put(text, 0x0100);
+    const uint16_t end = tokenise(mem(), 0x0100, kText, TokeniseState::kPlain);
+    std::string r;
+    for (uint16_t a = kText; a != end; ++a) r += char(mem().byte(a));
+    return r;
   }
 
   Value eval(const std::string& text) {

@@ -205,40 +205,6 @@ TEST_F(EvaluatorTest, EntryPointsCheckTypes) {
   EXPECT_EQ(stopped_at(), 1);
 }
 
-// An FN body runs in the middle of an expression: the pending left operand
-// must be on the machine stack in BASIC memory, and be used from there.
-struct PendingOperandProbe {
-  static inline bool string_result = false;
-  static inline std::string seen;
-  static Value fn(Interpreter& interp, uint16_t& pos) {
-    ++pos;  // the probe's one-letter name
-    const uint16_t sp = stack_address(interp);
-    seen.clear();
-    for (int i = 0; i < 10; ++i) seen += char(interp.mem.byte(uint16_t(sp + i)));
-    // What a body could do to the accumulator and to the pending operand.
-    interp.mem.fill(0x0100, 256, '#');
-    if (!string_result) return Value::of(int_value(5));
-    interp.mem.set_word(0x0100, 'C' | ('D' << 8));
-    return Value::of(StringRef{0x0100, 2});
-  }
-};
-
-TEST_F(EvaluatorTest, PendingOperandsLiveOnTheMachineStack) {
-  install_fn_call(PendingOperandProbe::fn);
-  EXPECT_EQ(number("7+" + FN + "X"), I(12));
-  // A nesting record (4 bytes), then operator, exponent, word.
-  EXPECT_EQ(PendingOperandProbe::seen.substr(4, 6), std::string("+\0\7\0\0\0", 6));
-  EXPECT_EQ(in.sp, 0x10000u);
-
-  PendingOperandProbe::string_result = true;
-  EXPECT_EQ(string("\"AB\"+" + FN + "X"), "ABCD");
-  EXPECT_EQ(PendingOperandProbe::seen.substr(4, 4), "+\2AB");
-  EXPECT_EQ(number("\"AB\"<" + FN + "X"), kTrue);
-  PendingOperandProbe::string_result = false;
-  install_fn_call(nullptr);
-  EXPECT_EQ(eval_error(FN + "X"), 16);
-}
-
 TEST_F(EvaluatorTest, StackIsBalancedAfterEvaluation) {
   for (const std::string& t : {std::string("1+2*3^4-5"), std::string("\"A\"+\"B\"<\"C\""),
                                LEFT + "\"ABC\",2)+" + MID + "\"XYZ\",2)", INSTR + "\"AB\",\"B\",1)"}) {
@@ -269,6 +235,70 @@ TEST_F(EvaluatorTest, DeepNestingEndsInNoRoom) {
     pos = 0x0A00;
     EXPECT_EQ(error_of([&] { evaluate(in, pos); }), 0) << s.label;
   }
+}
+
+}  // namespace
+}  // namespace kvo::test
+
+namespace kvo::test {
+namespace {
+
+// Expressions typed as a user would type them, through the tokeniser.
+class TypedExpressionTest : public BasicTextTest {
+ protected:
+  Number typed_number(const std::string& text) { return number(typed(text)); }
+  std::string typed_string(const std::string& text) { return string(typed(text)); }
+  int typed_error(const std::string& text) { return eval_error(typed(text)); }
+};
+
+TEST_F(TypedExpressionTest, DecimalLiterals) {
+  EXPECT_EQ(typed_number("1.5*2"), R(0x81, 0x40000000));
+  EXPECT_EQ(typed_number(".5"), R(0x7F, 0x00000000));
+  EXPECT_EQ(typed_number("1E3"), R(0x89, 0x7A000000));
+  EXPECT_EQ(typed_number("2147483648"), R(0x9F, 0x00000000));
+  EXPECT_EQ(typed_number("007"), I(7));
+  EXPECT_EQ(typed_number("ABS -2147483648"), R(0x9F, 0x00000000));  // typed, it is a real
+  EXPECT_EQ(typed_number("NOT 1.5"), I(-2));
+  EXPECT_EQ(typed_error("1E39"), 20);
+}
+
+TEST_F(TypedExpressionTest, ValAndStr) {
+  EXPECT_EQ(typed_number("VAL \" -12abc\""), I(-12));
+  EXPECT_EQ(typed_number("VAL \"- 5\""), I(0));
+  EXPECT_EQ(typed_number("VAL \"&10\""), I(0));
+  EXPECT_EQ(typed_number("VAL \"1E5\""), R(0x90, 0x43500000));
+  EXPECT_EQ(typed_error("VAL 1"), 6);
+  EXPECT_EQ(typed_string("STR$ (1/3)"), "0.333333333");
+  EXPECT_EQ(typed_string("STR$~255"), "FF");
+  EXPECT_EQ(typed_string("STR$~-1"), "FFFFFFFF");
+  EXPECT_EQ(typed_string("STR$ 12+\"!\""), "12!");
+  EXPECT_EQ(typed_error("STR$ \"A\""), 6);
+  in.ws.set_print_format(0x0002030A);  // F3, but STR$'s switch is off
+  EXPECT_EQ(typed_string("STR$ (1/3)"), "0.333333333");
+  in.ws.set_print_format(0x0102030A);
+  EXPECT_EQ(typed_string("STR$ (1/3)"), "0.333");
+}
+
+TEST_F(TypedExpressionTest, Eval) {
+  let(typed("A$=\"Q\""));
+  EXPECT_EQ(typed_number("EVAL(\"1+2\")"), I(3));
+  EXPECT_EQ(typed_string("EVAL(\"A$+\"\"X\"\"\")"), "QX");
+  EXPECT_EQ(typed_number("EVAL(\"SIN 0\")"), I(0));
+  EXPECT_EQ(typed_number("10+EVAL(\"EVAL(\"\"2*3\"\")\")"), I(16));
+  EXPECT_EQ(typed_number("EVAL \"1\" + 1"), I(2));  // one operand
+  EXPECT_EQ(in.sp, 0x10000u);
+  EXPECT_EQ(typed_error("EVAL(\"\")"), 16);
+  EXPECT_EQ(typed_error("EVAL(1)"), 6);
+}
+
+TEST_F(TypedExpressionTest, KeywordsInTypedText) {
+  EXPECT_EQ(typed_number("TOP-PAGE"), I(3));
+  EXPECT_EQ(typed_number("7 MOD 4*2"), I(6));
+  EXPECT_EQ(typed_number("RND(-5)"), I(-5));
+  EXPECT_EQ(mem().word(0x00F6), 0xFFFB);
+  EXPECT_EQ(typed_number("SGN -3"), I(-1));
+  EXPECT_EQ(typed_number("INT 2.5"), I(2));
+  EXPECT_EQ(typed_number("&FF AND 3"), I(3));
 }
 
 }  // namespace

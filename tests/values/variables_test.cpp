@@ -136,6 +136,8 @@ TEST_F(VariablesTest, AssignmentErrors) {
   EXPECT_EQ(let_error("Q?1=5"), 26);  // v?o needs v's value
   let("A = 1 :");
   EXPECT_EQ(stopped_at(), 5);
+  let("\xE9 B%=2");  // LET
+  EXPECT_EQ(number("B%"), I(2));
 }
 
 TEST_F(VariablesTest, AssignmentCreatesBeforeEvaluating) {

@@ -1,0 +1,62 @@
+#include "os/line_editor_screen.h"
+
+#include "os/key_workspace.h"
+
+namespace kvo {
+
+namespace {
+
+// Fields of the VDU driver's state.
+constexpr uint16_t kWindowLeft = 0x0339;
+constexpr uint16_t kWindowRight = 0x033B;
+constexpr uint16_t kPendingCount = 0x0348;
+
+constexpr uint8_t kMarkBits = 0x7F;
+constexpr uint8_t kMonochromeText = 0x07;
+constexpr uint8_t kEgaMonochrome = 0x0F;
+
+uint8_t page(const Interpreter& in) { return in.mem.byte(ws::kDisplayPage); }
+
+}  // namespace
+
+ScreenPosition screen_cursor(Interpreter& in) {
+  const CursorPosition c = in.pc.video.cursor(page(in));
+  return {c.column, c.row};
+}
+
+void set_screen_cursor(Interpreter& in, ScreenPosition at) { in.pc.video.set_cursor(page(in), at.column, at.row); }
+
+uint8_t screen_columns(Interpreter& in) { return in.pc.video.mode().columns; }
+
+uint8_t editor_screen_char(Interpreter& in) {
+  const uint8_t c = in.pc.video.read_cell(page(in)).character;
+  return c == 0 ? ' ' : c;
+}
+
+CellMark mark_cell_at_cursor(Interpreter& in) {
+  VideoAdapter& video = in.pc.video;
+  const TextCell cell = video.read_cell(page(in));
+  CellMark mark{cell.character == 0 ? uint8_t(' ') : cell.character, cell.attribute, video.mode().is_text()};
+  if (mark.drawn) video.write_chars(page(in), mark.character, uint8_t(mark.attribute ^ kMarkBits), 1, false);
+  return mark;
+}
+
+void unmark_cell_at_cursor(Interpreter& in, const CellMark& mark) {
+  if (mark.drawn) in.pc.video.write_chars(page(in), mark.character, mark.attribute, 1, false);
+}
+
+uint8_t text_window_left(const Interpreter& in) { return in.mem.byte(kWindowLeft); }
+uint8_t text_window_right(const Interpreter& in) { return in.mem.byte(kWindowRight); }
+bool vdu_collecting_parameters(const Interpreter& in) { return in.mem.byte(kPendingCount) != 0; }
+
+void show_edit_cursor_shape(Interpreter& in) {
+  VideoAdapter& video = in.pc.video;
+  if (video.mode_number() == kEgaMonochrome) return;
+  const bool mono = video.mode_number() == kMonochromeText;
+  const uint8_t end = mono ? 12 : 7;
+  uint8_t start = mono ? 11 : 6;
+  if (in.ws.status_flags() & status::kOvertype) start = 0;
+  video.set_cursor_shape(start, end);
+}
+
+}  // namespace kvo

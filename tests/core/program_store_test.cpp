@@ -1,0 +1,96 @@
+// The program store against damaged and oversized input.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/errors.h"
+#include "core/program_store.h"
+#include "core/startup.h"
+#include "core/tokeniser.h"
+
+namespace kvo {
+namespace {
+
+class ProgramStoreTest : public ::testing::Test {
+ protected:
+  ProgramStoreTest() : in(pc) {
+    pc.screen_tap = [this](uint8_t c) { shown += char(c); };
+    start_up(in, "");
+  }
+
+  // Stores a typed line (number, then text to tokenise) as the prompt does.
+  void type_line(uint16_t number, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) in.mem.set_byte(uint16_t(ws::kLineBuffer + i), uint8_t(text[i]));
+    in.mem.set_byte(uint16_t(ws::kLineBuffer + text.size()), kCR);
+    uint16_t end = tokenise(in.mem, ws::kLineBuffer, ws::kTokenBuffer, TokeniseState::kStatementStart);
+    store_line(in, number, ws::kTokenBuffer, end - ws::kTokenBuffer);
+  }
+
+  std::vector<uint8_t> program_bytes() const {
+    std::vector<uint8_t> bytes;
+    for (uint16_t p = in.ws.page(); p != in.ws.top(); ++p) bytes.push_back(in.mem.byte(p));
+    return bytes;
+  }
+
+  PcModel pc;
+  Interpreter in;
+  std::string shown;
+};
+
+TEST_F(ProgramStoreTest, LinesAreKeptInOrderAndReplaced) {
+  type_line(30, "PRINT 3");
+  type_line(10, "PRINT 1");
+  type_line(20, "PRINT 2");
+  type_line(20, "P.22");
+  std::vector<uint16_t> numbers;
+  for (uint16_t p = in.ws.page(); in.mem.byte(p) != 0; p = uint16_t(p + in.mem.byte(p)))
+    numbers.push_back(line_number_at(in.mem, p));
+  EXPECT_EQ(numbers, (std::vector<uint16_t>{10, 20, 30}));
+  EXPECT_EQ(line_of_position(in, uint16_t(in.ws.page() + 12)), 20);
+  EXPECT_EQ(line_of_position(in, ws::kTokenBuffer), 0);
+}
+
+TEST_F(ProgramStoreTest, DamagedProgramPrintsBadProgramAndEmpties) {
+  type_line(10, "PRINT 1");
+  in.mem.set_byte(uint16_t(in.ws.page() + in.mem.byte(in.ws.page()) - 1), 'X');  // the line's CR
+  EXPECT_THROW(check_program(in), PromptRestart);
+  EXPECT_NE(shown.find("Bad program\r\n"), std::string::npos);
+  EXPECT_EQ(in.ws.top(), in.ws.page() + 3);
+}
+
+TEST_F(ProgramStoreTest, FullMemoryGivesNoRoomWithTheProgramUnchanged) {
+  std::string text(200, 'A');
+  int stored = 0;
+  try {
+    for (uint16_t n = 1;; ++n, ++stored) type_line(n, "REM" + text);
+  } catch (const BasicError& e) {
+    EXPECT_EQ(e.number, 0);
+  }
+  EXPECT_GT(stored, 200);
+  std::vector<uint8_t> before = program_bytes();
+  EXPECT_THROW(type_line(60000, "REM" + text), BasicError);
+  EXPECT_EQ(program_bytes(), before);
+  EXPECT_LT(uint32_t(in.ws.top()) + 512, in.sp);
+}
+
+// Random bytes where the program lives never crash the walk; they are
+// either a program or reported as damaged, and the store still works.
+TEST_F(ProgramStoreTest, RandomMemoryIsSafe) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    start_up(in, "");
+    for (uint32_t a = in.ws.page(); a < 0x10000; ++a) in.mem.set_byte(uint16_t(a), uint8_t(random()));
+    try {
+      seal_program(in);
+      line_of_position(in, uint16_t(random()));
+      find_line(in, uint16_t(random()));
+      find_token_line(in, 0xDC, in.ws.page());
+    } catch (const PromptRestart&) {
+      EXPECT_EQ(in.ws.top(), in.ws.page() + 3);
+    }
+    type_line(10, "PRINT 1");
+  }
+}
+
+}  // namespace
+}  // namespace kvo
