@@ -75,8 +75,6 @@ void TeletypeScreen::put(uint8_t byte) {
 
 bool adapter_in_use(const VideoAdapter& video) {
   if (video.mode_number() != 0x03) return true;
-  const CursorPosition at = video.cursor(video.active_page());
-  if (at.column != 0 || at.row != 0) return true;
   const uint8_t* memory = video.text_memory();
   const uint32_t start = uint32_t(video.start_address()) * 2;
   for (uint32_t i = 0; i < 80u * 25u; ++i) {

@@ -40,8 +40,9 @@ class TeletypeScreen {
   bool used_ = false;
 };
 
-// True when the adapter's active page shows anything other than the blank
-// mode 03h screen it starts with: the VDU driver draws there now.
+// True when the adapter is in another mode than the 03h it starts in, or
+// its active page holds anything but blanks: the VDU driver draws there
+// now. (The cursor alone does not count: the line editor moves it.)
 bool adapter_in_use(const VideoAdapter& video);
 
 }  // namespace kvo

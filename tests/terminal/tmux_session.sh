@@ -39,6 +39,15 @@ wait_for() {
   done
   return 1
 }
+# wait_for_line REGEX [SECONDS]: until a whole line of the pane matches.
+wait_for_line() {
+  local deadline=$((SECONDS + ${2:-10}))
+  while ((SECONDS < deadline)); do
+    pane | grep -qE -- "^$1\$" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 alternate_on() { [ "$(tm display-message -p -t t '#{alternate_on}')" = 1 ]; }
 type_line() { tm send-keys -t t -l -- "$1"; tm send-keys -t t Enter; }
 
@@ -89,6 +98,12 @@ wait_for '10 PRINT "HELLO ";6*7' || fail "edited line not stored as typed"
 
 type_line "RUN"
 wait_for "HELLO 42" || fail "program output not shown"
+
+# Cursor keys reach the line editor: 3 goes in before the 1.
+tm send-keys -t t -l -- 'PRINT 12'
+tm send-keys -t t Left Left
+type_line "3"
+wait_for_line " *312 *" || fail "Left arrow did not move the editing cursor"
 
 # Ctrl-C is a key in raw mode, not a signal: kvobasic keeps running.
 tm send-keys -t t C-c
