@@ -30,7 +30,13 @@ bool TerminalKeySource::type_next(Keyboard& keyboard) {
 
 KeySource::Supply TerminalKeySource::supply(Keyboard& keyboard, Clock::Instant limit) {
   Clock& clock = keyboard.clock();
-  if (publisher_ != nullptr) publisher_->publish_if_due();
+  // The first call of a wait follows work the interpreter did since the
+  // last poll (a key taken, a message printed): that work may show.
+  if (publisher_ != nullptr) {
+    if (!waiting_) publisher_->note_activity();
+    publisher_->publish_if_due();
+  }
+  waiting_ = true;
   std::unique_lock lock(mutex_);
   if (queue_.empty() && !closed_) {
     auto wait = std::chrono::microseconds(std::clamp<Clock::Instant>(limit - clock.now(), 0, kLongestWait));
@@ -42,7 +48,7 @@ KeySource::Supply TerminalKeySource::supply(Keyboard& keyboard, Clock::Instant l
     arrived_.wait_for(lock, wait, [this] { return !queue_.empty() || closed_; });
   }
   if (type_next(keyboard)) {
-    if (publisher_ != nullptr) publisher_->note_activity();
+    waiting_ = false;
     return Supply::kTyped;
   }
   if (queue_.empty() && closed_) return Supply::kExhausted;
@@ -53,6 +59,7 @@ KeySource::Supply TerminalKeySource::supply(Keyboard& keyboard, Clock::Instant l
 }
 
 Clock::Instant TerminalKeySource::poll(Keyboard& keyboard) {
+  waiting_ = false;
   if (publisher_ != nullptr) {
     publisher_->note_activity();
     publisher_->publish_if_due();

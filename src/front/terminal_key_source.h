@@ -50,6 +50,7 @@ class TerminalKeySource : public KeySource {
   std::deque<KeyEvent> queue_;
   bool closed_ = false;
   HostClock::time_point last_typed_{};
+  bool waiting_ = false;  // interpreter thread: the last supply found nothing and nothing ran since
 };
 
 }  // namespace kvo

@@ -28,7 +28,7 @@ volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 int g_input_fd = -1;
 int g_output_fd = -1;
-int g_wake_fd = -1;
+volatile sig_atomic_t g_wake_fd = -1;
 bool g_have_saved = false;
 struct termios g_saved;
 struct termios g_raw;
@@ -43,6 +43,14 @@ void write_all(int fd, const char* data, size_t size) {
     data += n;
     size -= size_t(n);
   }
+}
+
+// Puts the terminal back; the handlers and leave() share it.
+void restore() {
+  if (!g_active) return;
+  g_active = 0;
+  write_all(g_output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+  if (g_have_saved) tcsetattr(g_input_fd, TCSADRAIN, &g_saved);
 }
 
 void wake() {
@@ -62,7 +70,7 @@ void apply() {
 
 void on_ending_signal(int sig) {
   const int saved_errno = errno;
-  leave();
+  restore();
   sigaction(sig, &g_previous[sig], nullptr);
   // A fault returns to the faulting instruction and meets the previous
   // handler there; any other signal is sent again to take its course.
@@ -75,7 +83,7 @@ void on_ending_signal(int sig) {
 void on_stop(int) {
   const int saved_errno = errno;
   const bool was_active = g_active != 0;
-  leave();
+  restore();
   struct sigaction ours;
   sigaction(SIGTSTP, nullptr, &ours);
   signal(SIGTSTP, SIG_DFL);
@@ -128,7 +136,7 @@ void install_handlers() {
   install(SIGTSTP, on_stop, true);
   install(SIGCONT, on_continue, false);
   install(SIGWINCH, on_resize, false);
-  std::atexit(leave);
+  std::atexit(restore);
 }
 
 }  // namespace
@@ -160,10 +168,8 @@ bool enter(const Options& options, std::string& problem) {
 }
 
 void leave() {
-  if (!g_active) return;
-  g_active = 0;
-  write_all(g_output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
-  if (g_have_saved) tcsetattr(g_input_fd, TCSADRAIN, &g_saved);
+  restore();
+  g_wake_fd = -1;  // the pipe is about to go; a late SIGWINCH must not write elsewhere
 }
 
 bool active() { return g_active != 0; }

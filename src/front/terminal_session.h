@@ -26,7 +26,7 @@ struct Options {
 
 // False with a message if a session is already active.
 bool enter(const Options& options, std::string& problem);
-// Idempotent; safe to call from a signal handler.
+// Ends the session: the terminal as it was, and no more wake-ups. Idempotent.
 void leave();
 bool active();
 

@@ -71,5 +71,24 @@ TEST_F(TerminalKeySourceTest, PollTypesWhileAProgramRuns) {
   EXPECT_EQ(pc.keyboard.take_key(), key("ESC"));
 }
 
+// What the interpreter printed after its last poll (an error report, the
+// prompt) shows while it waits for a key.
+TEST_F(TerminalKeySourceTest, WaitPublishesWhatWasDoneSinceTheLastPoll) {
+  ScreenExchange exchange;
+  ScreenPublisher publisher(pc.video, nullptr, exchange, nullptr);
+  TerminalKeySource keys(&publisher);
+  pc.keyboard.attach(&keys);
+  keys.poll(pc.keyboard);  // a poll while running: captured
+  ScreenSnapshot taken;
+  ASSERT_TRUE(exchange.take(taken));
+  pc.video.set_cursor(0, 0, 0);
+  pc.video.write_chars(0, 'Q', 0x07, 1, false);
+  for (int i = 0; i < 5 && !exchange.take(taken); ++i)
+    keys.supply(pc.keyboard, pc.clock.now() + Clock::centiseconds(5));
+  ASSERT_FALSE(taken.cells.empty());
+  EXPECT_EQ(taken.cells[0].character, 'Q');
+  pc.keyboard.attach(&source);
+}
+
 }  // namespace
 }  // namespace kvo
