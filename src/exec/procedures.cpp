@@ -241,7 +241,15 @@ Value call_function_body(Interpreter& in, uint16_t& pos) {
   return r.is_string ? Value::of(StringRef{ws::kLineBuffer, r.length}) : Value::of(r.number);
 }
 
-uint16_t stmt_proc(Interpreter& in, uint16_t pos) { return call_procedure(in, pos); }
+uint16_t stmt_proc(Interpreter& in, uint16_t pos) {
+  // The statement loop has skipped the spaces after PROC, but the name must
+  // follow the token directly: PROC P is a bad call, not a call of P.
+  if (in.mem.byte(uint16_t(pos - 1)) == ' ') {
+    check_stack_room(in);
+    signal_error(kErrBadCall);
+  }
+  return call_procedure(in, pos);
+}
 
 uint16_t stmt_endproc(Interpreter& in, uint16_t) {
   if (!unwind_to(in, frame::kProcTag)) signal_error(kErrNoProc);

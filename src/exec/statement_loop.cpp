@@ -22,17 +22,17 @@ void run_statements(Interpreter& in, uint16_t pos) {
   for (;;) {
     in.ws.set_current_statement(pos);
     statement_poll(in);
-    uint8_t b;
-    for (;;) {
+    skip_spaces(mem, pos);
+    uint8_t b = mem.byte(pos);
+    while (b == ':') {
+      pos = uint16_t(pos + 1);
       skip_spaces(mem, pos);
       b = mem.byte(pos);
-      if (b == ':') {
-        pos = uint16_t(pos + 1);
-      } else if (b == kCR) {
-        pos = next_line(in, uint16_t(pos + 1));
-      } else {
-        break;
-      }
+    }
+    if (b == kCR) {
+      // A new line starts afresh: its first statement is the current one.
+      pos = next_line(in, uint16_t(pos + 1));
+      continue;
     }
     if (b >= tok::kFirstStatement) {
       pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));

@@ -10,6 +10,7 @@
 #include "values/input_statement.h"
 #include "values/value_statements.h"
 #include "values/print_statement.h"
+#include "vdu/screen_statements.h"
 
 namespace kvo {
 
@@ -38,7 +39,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* D8 CLEAR    */ stmt_clear,
     /* D9 CLOSE    */ stmt_unavailable,
     /* DA CLG      */ stmt_unavailable,
-    /* DB CLS      */ stmt_unavailable,
+    /* DB CLS      */ stmt_cls,
     /* DC DATA     */ stmt_rest_of_line,
     /* DD DEF      */ stmt_rest_of_line,
     /* DE DIM      */ stmt_dim,
@@ -54,11 +55,11 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* E8 INPUT    */ stmt_input,
     /* E9 LET      */ stmt_let,
     /* EA LOCAL    */ stmt_local,
-    /* EB MODE     */ stmt_unavailable,
+    /* EB MODE     */ stmt_mode,
     /* EC MOVE     */ stmt_unavailable,
     /* ED NEXT     */ stmt_next,
     /* EE ON       */ stmt_on,
-    /* EF VDU      */ stmt_unavailable,
+    /* EF VDU      */ stmt_vdu,
     /* F0 PLOT     */ stmt_unavailable,
     /* F1 PRINT    */ stmt_print,
     /* F2 PROC     */ stmt_proc,
@@ -70,7 +71,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* F8 RETURN   */ stmt_return,
     /* F9 RUN      */ stmt_run,
     /* FA STOP     */ stmt_stop,
-    /* FB COLOUR   */ stmt_unavailable,
+    /* FB COLOUR   */ stmt_colour,
     /* FC TRACE    */ stmt_trace,
     /* FD UNTIL    */ stmt_until,
     /* FE WIDTH    */ stmt_width,

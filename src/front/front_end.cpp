@@ -14,7 +14,9 @@ namespace {
 
 class HeadlessAdapter : public FrontEnd {
  public:
-  HeadlessAdapter(PcModel& pc, HeadlessOptions options) : headless_(pc, std::move(options)) {}
+  HeadlessAdapter(PcModel& pc, HeadlessOptions options) : headless_(pc, std::move(options)) {
+    headless_.set_text_rows([&pc] { return pc.video.text_rows(); });
+  }
 
   bool attach(std::string& problem) { return headless_.attach(problem); }
 

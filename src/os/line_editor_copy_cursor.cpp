@@ -1,4 +1,5 @@
 #include "os/line_editor_copy_cursor.h"
+#include "vdu/screen_modes.h"
 
 namespace kvo {
 
@@ -39,7 +40,7 @@ KeyCode CopyCursor::next_key() {
       continue;
     }
     if (key.al == kTab) {
-      const uint8_t c = editor_screen_char(in_);
+      const uint8_t c = read_screen_char(in_);
       step_right();
       return {c, c};
     }

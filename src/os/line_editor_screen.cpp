@@ -12,8 +12,6 @@ constexpr uint16_t kWindowRight = 0x033B;
 constexpr uint16_t kPendingCount = 0x0348;
 
 constexpr uint8_t kMarkBits = 0x7F;
-constexpr uint8_t kMonochromeText = 0x07;
-constexpr uint8_t kEgaMonochrome = 0x0F;
 
 uint8_t page(const Interpreter& in) { return in.mem.byte(ws::kDisplayPage); }
 
@@ -27,11 +25,6 @@ ScreenPosition screen_cursor(Interpreter& in) {
 void set_screen_cursor(Interpreter& in, ScreenPosition at) { in.pc.video.set_cursor(page(in), at.column, at.row); }
 
 uint8_t screen_columns(Interpreter& in) { return in.pc.video.mode().columns; }
-
-uint8_t editor_screen_char(Interpreter& in) {
-  const uint8_t c = in.pc.video.read_cell(page(in)).character;
-  return c == 0 ? ' ' : c;
-}
 
 CellMark mark_cell_at_cursor(Interpreter& in) {
   VideoAdapter& video = in.pc.video;
@@ -48,15 +41,5 @@ void unmark_cell_at_cursor(Interpreter& in, const CellMark& mark) {
 uint8_t text_window_left(const Interpreter& in) { return in.mem.byte(kWindowLeft); }
 uint8_t text_window_right(const Interpreter& in) { return in.mem.byte(kWindowRight); }
 bool vdu_collecting_parameters(const Interpreter& in) { return in.mem.byte(kPendingCount) != 0; }
-
-void show_edit_cursor_shape(Interpreter& in) {
-  VideoAdapter& video = in.pc.video;
-  if (video.mode_number() == kEgaMonochrome) return;
-  const bool mono = video.mode_number() == kMonochromeText;
-  const uint8_t end = mono ? 12 : 7;
-  uint8_t start = mono ? 11 : 6;
-  if (in.ws.status_flags() & status::kOvertype) start = 0;
-  video.set_cursor_shape(start, end);
-}
 
 }  // namespace kvo

@@ -1,9 +1,8 @@
 // The screen as the line editor sees it: the cursor and character cells of
 // the display page (the BIOS video services), the screen width, and the
 // text window and parameter state of the VDU driver (workspace fields).
-// editor_screen_char and show_edit_cursor_shape are the VDU driver's
-// read_screen_char and set_normal_cursor; they stand here, on the video
-// adapter, until the driver offers them.
+// The character under the cursor and the cursor's shape come from the VDU
+// driver (read_screen_char and set_normal_cursor in vdu/screen_modes.h).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +25,6 @@ void set_screen_cursor(Interpreter& in, ScreenPosition at);
 // BIOS function 0Fh: the columns of the current mode.
 uint8_t screen_columns(Interpreter& in);
 
-// The character at the cursor; 0 reads as a space.
-uint8_t editor_screen_char(Interpreter& in);
 // Shows the cell at the cursor with its attribute exclusive-ored with &7F,
 // and puts it back. Graphics modes keep no attribute in the cell, so the
 // mark is left out there rather than repainting the character.
@@ -44,9 +41,5 @@ uint8_t text_window_left(const Interpreter& in);
 uint8_t text_window_right(const Interpreter& in);
 // True while the VDU driver collects the parameter bytes of a control code.
 bool vdu_collecting_parameters(const Interpreter& in);
-
-// Gives the text cursor its normal shape: an underline, or a block while
-// the editor is in overtype mode.
-void show_edit_cursor_shape(Interpreter& in);
 
 }  // namespace kvo

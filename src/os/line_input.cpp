@@ -9,6 +9,7 @@
 #include "os/key_workspace.h"
 #include "os/line_editor_copy_cursor.h"
 #include "os/line_editor_screen.h"
+#include "vdu/screen_modes.h"
 
 namespace kvo {
 
@@ -178,7 +179,7 @@ class LineEditor {
       case Action::kTogglePrinter: toggle_status(status::kPrinterEcho); return true;
       case Action::kToggleOvertype:
         toggle_status(status::kOvertype);
-        show_edit_cursor_shape(in_);
+        set_normal_cursor(in_);
         return true;
       case Action::kType: type(key_.al); return true;
       case Action::kControl: echo(key_.al); return true;

@@ -11,6 +11,7 @@
 #include "values/number_format.h"
 #include "values/string_functions.h"
 #include "values/variables.h"
+#include "vdu/screen_statements.h"
 
 namespace kvo {
 namespace {
@@ -128,7 +129,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     unavailable_function,       // &AE OPENOUT
     pi,                         // &AF PI
     unavailable_function,       // &B0 POINT(
-    unavailable_function,       // &B1 POS
+    fn_pos,                     // &B1 POS
     maths<to_radians>,          // &B2 RAD
     rnd,                        // &B3 RND
     maths<sign_of>,             // &B4 SGN
@@ -139,7 +140,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     true_value,                 // &B9 TRUE
     unavailable_function,       // &BA USR
     val_function,               // &BB VAL
-    unavailable_function,       // &BC VPOS
+    fn_vpos,                    // &BC VPOS
     chr,                        // &BD CHR$
     get_string_function,        // &BE GET$
     inkey_string_function,      // &BF INKEY$

@@ -14,6 +14,7 @@
 #include "core/interpreter.h"
 #include "os/key_workspace.h"
 #include "pc/pc_model.h"
+#include "vdu/vdu_driver.h"
 
 namespace kvo::test {
 
@@ -85,13 +86,10 @@ class KeyboardTest : public ::testing::Test {
     in.mem.fill(ws::kSystemFields, 0x90, 0);
     in.mem.fill(ws::kKeyDefinitions, 0x18, 0);
     in.ws.set_poll_counter(ws::kInitialPollCounter);
-    in.mem.set_byte(0x033B, 79);  // an 80-column text window
+    vdu_reset(in);  // mode 3: the 80 x 25 screen and its window
     in.mem.set_word(ws::kEscapePollTail, pc.keyboard.buffer_tail());
     pc.keyboard.attach(&feed);
-    pc.screen_tap = [this](uint8_t c) {
-      shown += char(c);
-      pc.video.teletype(c, 7);
-    };
+    pc.screen_tap = [this](uint8_t c) { shown += char(c); };
   }
   ~KeyboardTest() override { pc.keyboard.attach(nullptr); }
 

@@ -117,10 +117,13 @@ TEST_F(LineInput, EscapePendingAtReturnIsLeftForTheNextCheck) {
   EXPECT_EQ(error_of([&] { line_input(in, kLineBuffer); }), 17);
 }
 
+// With Escape disabled, 27 goes to the screen as VDU 27, whose parameter
+// (the next key) is shown and not stored.
 TEST_F(LineInput, DisabledEscapeIsSentToTheScreen) {
   in.ws.set_status_flags(status::kEscapeDisabled);
-  EXPECT_EQ(read_line("A{ESC}B{RET}"), "AB");
-  EXPECT_EQ(shown, "A\x1B" "B\r\n");
+  EXPECT_EQ(read_line("A{ESC}B{RET}"), "A");
+  EXPECT_EQ(shown, "AB\r\n");
+  EXPECT_EQ(screen_row(0), "AB");
 }
 
 TEST_F(LineInput, ParametersOfAControlCodeGoStraightToTheScreen) {
@@ -131,7 +134,7 @@ TEST_F(LineInput, ParametersOfAControlCodeGoStraightToTheScreen) {
     in.mem.set_byte(0x0348, 0);
   };
   EXPECT_EQ(read_line("A{RET}"), "A");
-  EXPECT_EQ(shown, "\x15" "A\r\n");
+  EXPECT_EQ(shown, "A\r\n");  // the parameter byte is not shown as text
 }
 
 TEST_F(LineInput, EditShortcut) {
