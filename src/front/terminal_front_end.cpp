@@ -22,7 +22,7 @@ constexpr size_t kReadChunk = 4096;
 TerminalFrontEnd::TerminalFrontEnd(PcModel& pc, TerminalOptions options)
     : pc_(pc),
       options_(options),
-      publisher_(pc.video, &teletype_, exchange_, [this] { wake(); }),
+      publisher_(pc.video, exchange_, [this] { wake(); }),
       keys_(&publisher_),
       decoder_(TerminalKeyDecoder::Options{!isatty(options.input_fd)}),
       renderer_(options.depth) {}
@@ -45,7 +45,6 @@ bool TerminalFrontEnd::start(std::string& problem) {
   unsigned columns, rows;
   terminal_session::terminal_size(options_.output_fd, columns, rows);
   renderer_.resize(columns, rows);
-  pc_.screen_tap = [this](uint8_t byte) { teletype_.put(byte); };
   pc_.keyboard.attach(&keys_);
   started_ = true;
   return true;
@@ -55,7 +54,6 @@ void TerminalFrontEnd::finish() {
   if (!started_) return;
   started_ = false;
   if (pc_.keyboard.source() == &keys_) pc_.keyboard.attach(nullptr);
-  pc_.screen_tap = nullptr;
   terminal_session::leave();
 }
 

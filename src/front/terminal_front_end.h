@@ -24,7 +24,6 @@
 #include "front/terminal_renderer.h"
 #include "front/terminal_screen_exchange.h"
 #include "front/terminal_snapshot.h"
-#include "front/terminal_teletype.h"
 #include "pc/pc_model.h"
 
 namespace kvo {
@@ -72,7 +71,6 @@ class TerminalFrontEnd {
   bool started_ = false;
   std::atomic<bool> stopping_{false};
 
-  TeletypeScreen teletype_;
   ScreenExchange exchange_;
   ScreenPublisher publisher_;
   TerminalKeySource keys_;

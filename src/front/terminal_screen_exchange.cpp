@@ -20,24 +20,12 @@ bool ScreenExchange::take(ScreenSnapshot& snapshot) {
   return true;
 }
 
-ScreenPublisher::ScreenPublisher(const VideoAdapter& video, const TeletypeScreen* teletype,
-                                 ScreenExchange& exchange, std::function<void()> wake)
-    : video_(video), teletype_(teletype), exchange_(exchange), wake_(std::move(wake)) {}
-
-void ScreenPublisher::capture(ScreenSnapshot& out) {
-  if (!adapter_used_) adapter_used_ = adapter_in_use(video_);
-  if (adapter_used_ || teletype_ == nullptr || !teletype_->used()) {
-    capture_screen(video_, out);
-    return;
-  }
-  capture_screen(video_, out);  // mode, colours
-  out.cells = teletype_->cells();
-  out.cursor = teletype_->cursor();
-}
+ScreenPublisher::ScreenPublisher(const VideoAdapter& video, ScreenExchange& exchange, std::function<void()> wake)
+    : video_(video), exchange_(exchange), wake_(std::move(wake)) {}
 
 void ScreenPublisher::publish() {
   owed_ = false;
-  capture(work_);
+  capture_screen(video_, work_);
   next_ = HostClock::now() + (work_.graphics ? kGraphicsInterval : kTextInterval);
   if (have_last_ && same_screen(work_, last_)) return;
   last_ = work_;

@@ -15,7 +15,6 @@
 #include <mutex>
 
 #include "front/terminal_snapshot.h"
-#include "front/terminal_teletype.h"
 
 namespace kvo {
 
@@ -40,11 +39,8 @@ class ScreenPublisher {
   static constexpr auto kTextInterval = std::chrono::milliseconds(20);
   static constexpr auto kGraphicsInterval = std::chrono::milliseconds(50);  // a frame render is dearer
 
-  // teletype may be null; while the adapter shows only its blank start-up
-  // screen and the teletype has been written, the teletype is shown.
   // `wake` is called (on the interpreter thread) when a snapshot is waiting.
-  ScreenPublisher(const VideoAdapter& video, const TeletypeScreen* teletype, ScreenExchange& exchange,
-                  std::function<void()> wake);
+  ScreenPublisher(const VideoAdapter& video, ScreenExchange& exchange, std::function<void()> wake);
 
   // The interpreter has run (or is about to act on a key): the screen may change.
   void note_activity() { owed_ = true; }
@@ -61,16 +57,12 @@ class ScreenPublisher {
   void publish();
 
  private:
-  void capture(ScreenSnapshot& out);
-
   const VideoAdapter& video_;
-  const TeletypeScreen* teletype_;
   ScreenExchange& exchange_;
   std::function<void()> wake_;
   ScreenSnapshot work_;
   ScreenSnapshot last_;
   bool have_last_ = false;
-  bool adapter_used_ = false;
   bool owed_ = true;
   HostClock::time_point next_{};
 };

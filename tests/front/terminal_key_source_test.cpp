@@ -75,7 +75,7 @@ TEST_F(TerminalKeySourceTest, PollTypesWhileAProgramRuns) {
 // prompt) shows while it waits for a key.
 TEST_F(TerminalKeySourceTest, WaitPublishesWhatWasDoneSinceTheLastPoll) {
   ScreenExchange exchange;
-  ScreenPublisher publisher(pc.video, nullptr, exchange, nullptr);
+  ScreenPublisher publisher(pc.video, exchange, nullptr);
   TerminalKeySource keys(&publisher);
   pc.keyboard.attach(&keys);
   keys.poll(pc.keyboard);  // a poll while running: captured

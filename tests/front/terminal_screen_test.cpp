@@ -1,5 +1,5 @@
 // The terminal's view of the emulated screen: snapshots of the video
-// adapter, their cells, the teletype stand-in, and the hand-off between threads.
+// adapter, their cells, and the hand-off between threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +8,6 @@
 #include "front/terminal_cells.h"
 #include "front/terminal_screen_exchange.h"
 #include "front/terminal_snapshot.h"
-#include "front/terminal_teletype.h"
 #include "pc/address_space.h"
 #include "pc/video/video_adapter.h"
 
@@ -124,35 +123,10 @@ TEST_F(TerminalScreen, GraphicsModesOfEveryShapeFillTheirGrid) {
   }
 }
 
-TEST(TeletypeScreen, FollowsTheCursorCodesAndSkipsParameters) {
-  TeletypeScreen t;
-  EXPECT_FALSE(t.used());
-  for (char c : std::string_view("AB\r\nC\x08" "D\x11\x05" "E\x7F" "F\x1F\x0A\x02G")) t.put(uint8_t(c));
-  EXPECT_TRUE(t.used());
-  auto at = [&](unsigned x, unsigned y) { return char(t.cells()[y * TeletypeScreen::kColumns + x].character); };
-  EXPECT_EQ(at(0, 0), 'A');
-  EXPECT_EQ(at(1, 0), 'B');
-  EXPECT_EQ(at(0, 1), 'D');  // BS went back over C
-  EXPECT_EQ(at(1, 1), 'F');  // VDU 17's colour byte skipped, E deleted
-  EXPECT_EQ(at(2, 1), 'G');  // VDU 31's two bytes skipped
-  EXPECT_EQ(t.cursor(), (CursorView{true, false, 3, 1}));
-  for (int i = 0; i < 30; ++i) t.put('\n');  // scrolls rather than running off
-  EXPECT_EQ(t.cursor().row, TeletypeScreen::kRows - 1);
-  t.put(12);
-  EXPECT_EQ(t.cursor(), (CursorView{true, false, 0, 0}));
-  EXPECT_EQ(at(0, 0), ' ');
-}
-
-TEST_F(TerminalScreen, AdapterCountsAsInUseOnceAnythingIsDrawn) {
-  EXPECT_FALSE(adapter_in_use(video));
-  write(0, 0, 'x', 0x07);
-  EXPECT_TRUE(adapter_in_use(video));
-}
-
 TEST_F(TerminalScreen, PublisherPassesOnChangesAndWakesOnce) {
   ScreenExchange exchange;
   int wakes = 0;
-  ScreenPublisher publisher(video, nullptr, exchange, [&] { ++wakes; });
+  ScreenPublisher publisher(video, exchange, [&] { ++wakes; });
   publisher.publish();
   publisher.publish();  // unchanged: nothing new
   EXPECT_EQ(wakes, 1);
@@ -171,7 +145,7 @@ TEST_F(TerminalScreen, PublisherPassesOnChangesAndWakesOnce) {
 TEST_F(TerminalScreen, PublisherCapturesOnlyAfterActivity) {
   ScreenExchange exchange;
   int wakes = 0;
-  ScreenPublisher publisher(video, nullptr, exchange, [&] { ++wakes; });
+  ScreenPublisher publisher(video, exchange, [&] { ++wakes; });
   EXPECT_TRUE(publisher.owed()) << "the first picture is owed";
   publisher.publish();
   ScreenSnapshot taken;
@@ -188,24 +162,6 @@ TEST_F(TerminalScreen, PublisherCapturesOnlyAfterActivity) {
   EXPECT_EQ(taken.cells[0].character, 'Q');
 }
 
-TEST_F(TerminalScreen, PublisherShowsTheTeletypeUntilTheAdapterIsUsed) {
-  ScreenExchange exchange;
-  TeletypeScreen teletype;
-  ScreenPublisher publisher(video, &teletype, exchange, nullptr);
-  teletype.put('T');
-  publisher.publish();
-  ScreenSnapshot taken;
-  ASSERT_TRUE(exchange.take(taken));
-  EXPECT_EQ(taken.cells[0].character, 'T');
-  write(5, 5, 'V', 0x07);
-  publisher.publish();
-  ASSERT_TRUE(exchange.take(taken));
-  EXPECT_EQ(taken.cells[0].character, ' ');
-  EXPECT_EQ(taken.cells[5 * 80 + 5].character, 'V');
-}
-
-// The interpreter thread publishes while the front-end thread takes: every
-// snapshot taken is a whole one, and the last one is seen.
 TEST_F(TerminalScreen, ExchangeHandsWholeSnapshotsAcrossThreads) {
   ScreenExchange exchange;
   constexpr int kRounds = 2000;

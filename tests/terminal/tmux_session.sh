@@ -65,7 +65,7 @@ echo "EXIT \$?"
 stty -a > "$work/stty.after"
 exec sleep 1000
 EOS
-  tm respawn-pane -k -t t "env TERM=xterm-256color sh $work/run.sh"
+  tm respawn-pane -k -t t "env TERM=xterm-256color COLORTERM= sh $work/run.sh"
 }
 # Checks that kvobasic ended with `status` and left the terminal clean.
 check_clean_exit() {  # status what
@@ -98,6 +98,18 @@ wait_for '10 PRINT "HELLO ";6*7' || fail "edited line not stored as typed"
 
 type_line "RUN"
 wait_for "HELLO 42" || fail "program output not shown"
+
+# Colours: COLOUR 1 is red, as the 256-colour palette's nearest entry.
+type_line 'COLOUR 1:PRINT "RED":COLOUR 7'
+wait_for_line "RED" || fail "no coloured output"
+tm capture-pane -p -e -t t | grep -qF $'\e[38;5;124mRED' || fail "RED is not drawn in red"
+
+# A 40-column mode.
+type_line "MODE 6"
+type_line 'PRINT "FORTY"'
+wait_for_line "FORTY" || fail "no output in MODE 6"
+[ "$(tm display-message -p -t t '#{cursor_y}')" = 2 ] || fail "cursor not below the output in MODE 6"
+type_line "MODE 3"
 
 # Cursor keys reach the line editor: 3 goes in before the 1.
 tm send-keys -t t -l -- 'PRINT 12'
