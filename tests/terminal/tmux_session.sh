@@ -48,6 +48,15 @@ wait_for_line() {
   done
   return 1
 }
+# wait_for_format FORMAT VALUE: until tmux's FORMAT (such as #{cursor_x}) reads VALUE.
+wait_for_format() {
+  local deadline=$((SECONDS + 5))
+  while ((SECONDS < deadline)); do
+    [ "$(tm display-message -p -t t "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 alternate_on() { [ "$(tm display-message -p -t t '#{alternate_on}')" = 1 ]; }
 type_line() { tm send-keys -t t -l -- "$1"; tm send-keys -t t Enter; }
 
@@ -94,7 +103,7 @@ tm send-keys -t t BSpace BSpace
 type_line 'NT "HELLO ";6*7'
 type_line "LIST"
 wait_for '10 PRINT "HELLO ";6*7' || fail "edited line not stored as typed"
-[ "$(tm display-message -p -t t '#{cursor_x}')" = 1 ] || fail "cursor not after the prompt"
+wait_for_format '#{cursor_x},#{cursor_y}' 1,7 || fail "cursor not after the prompt"
 
 type_line "RUN"
 wait_for "HELLO 42" || fail "program output not shown"
@@ -108,7 +117,7 @@ tm capture-pane -p -e -t t | grep -qF $'\e[38;5;124mRED' || fail "RED is not dra
 type_line "MODE 6"
 type_line 'PRINT "FORTY"'
 wait_for_line "FORTY" || fail "no output in MODE 6"
-[ "$(tm display-message -p -t t '#{cursor_y}')" = 2 ] || fail "cursor not below the output in MODE 6"
+wait_for_format '#{cursor_x},#{cursor_y}' 1,2 || fail "cursor not after the prompt below the output in MODE 6"
 type_line "MODE 3"
 
 # Cursor keys reach the line editor: 3 goes in before the 1.
@@ -130,15 +139,15 @@ tm send-keys -t t Escape
 wait_for "Escape at line" 5 || fail "Escape did not stop the loop"
 
 # A window smaller than the screen shows the part around the cursor.
-type_line 'PRINT "SMALL"'
-wait_for "SMALL" || fail "no output before resizing"
+type_line "CLS"
+type_line 'PRINT "TOP":FOR I=1 TO 15:PRINT:NEXT:PRINT "SMALL"'
+wait_for_line "SMALL" || fail "no output before resizing"
 tm resize-window -t t -x 30 -y 8
-sleep 0.5
-pane | grep -q "^>" || fail "the prompt line is not in view in a small window"
-[ "$(pane | awk '{ if (length($0) > 30) n++ } END { print n + 0 }')" = 0 ] || fail "lines wider than the window"
+wait_for_line ">" 5 || fail "the prompt line is not in view in a small window"
+wait_for_line "SMALL" 5 || fail "the output above the cursor is not in view in a small window"
+pane | grep -q "^TOP" && fail "a small window shows the top of the screen, not the cursor's part"
 tm resize-window -t t -x 90 -y 30
-sleep 0.5
-wait_for "PC KVO BASIC Version 4.82" 3 || wait_for "SMALL" 3 || fail "no redraw after growing"
+wait_for_line "TOP" 5 || fail "no redraw after growing"
 
 # *BYE ends the process with status 0.
 type_line "*BYE"
