@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/program_store.h"
 #include "core/prompt_loop.h"
+#include "os/channels.h"
 #include "os/char_output.h"
 #include "vdu/vdu_driver.h"
 
@@ -64,6 +65,7 @@ bool start_up(Interpreter& in, std::string_view command_tail) {
   in.ws.set_list_options(ws::kInitialListOptions);
   in.ws.set_error_message_ref(register_message(kCreditsLine2));
   mem.fill(ws::kSystemFields, 0x03A0 - ws::kSystemFields, 0);
+  reset_channels(in);
   int tail_length = copy_command_tail(in, command_tail);
   // All 64 KiB are BASIC memory: HIMEM is &10000, stored as 0.
   in.ws.set_poll_counter(ws::kInitialPollCounter);
@@ -90,6 +92,7 @@ int run_interpreter(Interpreter& in, std::string_view command_tail) {
     if (!chain) print_banner(in);
     interpreter_top_level(in, chain);
   } catch (const InterpreterExit& exit) {
+    close_every_handle(in);  // the end of input leaves no buffered bytes behind
     return exit.status;
   }
   return 0;

@@ -1,24 +1,17 @@
-// Entry points of the statement loop whose subsystems are still to come:
-// assignment, the FN return `=`, the assembler `[` and star commands.
+// Entry points of the statement loop whose subsystems are still to come
+// (the assembler `[`), and where the others now live.
 #pragma once
 
 #include <cstdint>
 
 #include "core/interpreter.h"
+#include "os/channel_records.h"  // print_to_channel, input_from_channel
+#include "os/channels.h"         // close_all_channels
+#include "os/clock_functions.h"  // read_time_centiseconds
+#include "os/star_commands.h"    // star_command
 
 namespace kvo {
 
 uint16_t assemble(Interpreter& in, uint16_t pos);
-void star_command(Interpreter& in, uint16_t pos);
 
-}  // namespace kvo
-
-namespace kvo {
-// CLOSE#0: every open channel except the *SPOOL and *EXEC files.
-void close_all_channels(Interpreter& in);
-// PRINT#, and INPUT# / READ#: pos is after the `#`.
-uint16_t print_to_channel(Interpreter& in, uint16_t pos);
-uint16_t input_from_channel(Interpreter& in, uint16_t pos);
-// The elapsed time in centiseconds (TIME).
-uint32_t read_time_centiseconds(Interpreter& in);
 }  // namespace kvo

@@ -7,6 +7,9 @@
 #include "exec/control_flow.h"
 #include "exec/procedures.h"
 #include "exec/simple_statements.h"
+#include "os/channel_statements.h"
+#include "os/clock_functions.h"
+#include "os/star_commands.h"
 #include "values/input_statement.h"
 #include "values/value_statements.h"
 #include "values/print_statement.h"
@@ -27,17 +30,17 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* CC RENUMBER */ stmt_renumber,
     /* CD SAVE     */ stmt_save,
     /* CE PUT      */ stmt_unavailable,
-    /* CF PTR=     */ stmt_unavailable,
+    /* CF PTR=     */ stmt_ptr,
     /* D0 PAGE=    */ stmt_page,
-    /* D1 TIME=    */ stmt_unavailable,
+    /* D1 TIME=    */ stmt_time,
     /* D2 LOMEM=   */ stmt_lomem,
     /* D3 HIMEM=   */ stmt_himem,
     /* D4 SOUND    */ stmt_unavailable,
-    /* D5 BPUT     */ stmt_unavailable,
+    /* D5 BPUT     */ stmt_bput,
     /* D6 CALL     */ stmt_unavailable,
     /* D7 CHAIN    */ stmt_chain,
     /* D8 CLEAR    */ stmt_clear,
-    /* D9 CLOSE    */ stmt_unavailable,
+    /* D9 CLOSE    */ stmt_close,
     /* DA CLG      */ stmt_unavailable,
     /* DB CLS      */ stmt_cls,
     /* DC DATA     */ stmt_rest_of_line,
@@ -75,7 +78,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* FC TRACE    */ stmt_trace,
     /* FD UNTIL    */ stmt_until,
     /* FE WIDTH    */ stmt_width,
-    /* FF OSCLI    */ stmt_unavailable,
+    /* FF OSCLI    */ stmt_oscli,
 };
 
 }  // namespace kvo

@@ -6,6 +6,8 @@
 #include "core/line_numbers.h"
 #include "core/tokens.h"
 #include "exec/procedures.h"
+#include "os/channel_statements.h"
+#include "os/clock_functions.h"
 #include "os/keyboard_functions.h"
 #include "values/maths.h"
 #include "values/number_format.h"
@@ -94,10 +96,10 @@ Value str_function(Interpreter& in, uint16_t& pos) {
 // The handlers of tokens &8D to &C5, in token order.
 constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     line_number,                // &8D line-number token
-    unavailable_function,       // &8E OPENIN
-    unavailable_function,       // &8F PTR
+    openin_function,            // &8E OPENIN
+    ptr_function,               // &8F PTR
     page,                       // &90 PAGE
-    unavailable_function,       // &91 TIME
+    time_function,              // &91 TIME
     lomem,                      // &92 LOMEM
     himem,                      // &93 HIMEM
     maths<absolute>,            // &94 ABS
@@ -106,7 +108,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     asc,                        // &97 ASC
     maths<arcsine>,             // &98 ASN
     maths<arctangent>,          // &99 ATN
-    unavailable_function,       // &9A BGET
+    bget_function,              // &9A BGET
     maths<cosine>,              // &9B COS
     count,                      // &9C COUNT
     maths<to_degrees>,          // &9D DEG
@@ -114,7 +116,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     err_number,                 // &9F ERR
     eval_function,              // &A0 EVAL
     maths<exponential>,         // &A1 EXP
-    unavailable_function,       // &A2 EXT
+    ext_function,               // &A2 EXT
     false_value,                // &A3 FALSE
     call_function_body,         // &A4 FN
     get_function,               // &A5 GET
@@ -125,8 +127,8 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     maths<natural_log>,         // &AA LN
     maths<common_log>,          // &AB LOG
     not_value,                  // &AC NOT
-    unavailable_function,       // &AD OPENUP
-    unavailable_function,       // &AE OPENOUT
+    openup_function,            // &AD OPENUP
+    openout_function,           // &AE OPENOUT
     pi,                         // &AF PI
     unavailable_function,       // &B0 POINT(
     fn_pos,                     // &B1 POS
@@ -149,7 +151,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     right_function,             // &C2 RIGHT$(
     str_function,               // &C3 STR$
     string_function,            // &C4 STRING$(
-    unavailable_function,       // &C5 EOF
+    eof_function,               // &C5 EOF
 };
 static_assert(kFunctionCount == 57);
 static_assert(tok::kEof - kFirstFunctionToken == kFunctionCount - 1);

@@ -1,8 +1,6 @@
 // load_file_block and save_file_block, including a save that fails part
 // way through.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -12,11 +10,13 @@
 #include "core/interpreter.h"
 #include "os/dos_errors.h"
 #include "os/file_blocks.h"
+#include "os/file_size_limit.h"
 #include "pc/dos_test_dir.h"
 
 namespace kvo {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::TestDir;
 
 constexpr uint16_t kNameText = 0x0900;
@@ -103,27 +103,6 @@ TEST_F(FileBlocks, Errors) {
   EXPECT_EQ(dir.read("ro.kvo"), "keep");
   EXPECT_EQ(entries(), 1u);
 }
-
-// Writes beyond a file-size limit fail as on a full disk (EFBIG, the signal
-// ignored), which lets a save fail part way through without a real full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
 
 TEST_F(FileBlocks, FailedSaveLeavesTheOldFileWhole) {
   const std::string old_contents(300, 'o');
