@@ -38,17 +38,20 @@ const char kUsage[] =
 struct ThreadJob {
   kvo::Interpreter* interpreter;
   std::string tail;
+  kvo::FrontEnd* front;
   int status = 0;
 };
 
 void* interpreter_thread(void* arg) {
   auto* job = static_cast<ThreadJob*>(arg);
   job->status = kvo::run_interpreter(*job->interpreter, job->tail);
+  job->front->interpreter_ended();
   return nullptr;
 }
 
 // Runs the interpreter on a thread whose stack is deep enough for every
-// nesting the BASIC stack's room check allows.
+// nesting the BASIC stack's room check allows, while the main thread runs
+// the front end.
 int run_on_large_stack(ThreadJob& job) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -57,9 +60,14 @@ int run_on_large_stack(ThreadJob& job) {
   int rc = pthread_create(&thread, &attr, interpreter_thread, &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
+    if (job.front->needs_main_thread()) {
+      std::fprintf(stderr, "kvobasic: cannot start the interpreter thread: %s\n", std::strerror(rc));
+      return 2;
+    }
     interpreter_thread(&job);
     return job.status;
   }
+  job.front->run();
   pthread_join(thread, nullptr);
   return job.status;
 }
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
     return 2;
   }
-  ThreadJob job{interpreter.get(), tail};
+  ThreadJob job{interpreter.get(), tail, front.get()};
   int status = run_on_large_stack(job);
   front->finish();
   return status;

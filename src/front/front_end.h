@@ -23,15 +23,27 @@ struct FrontEndOptions {
   std::vector<std::string> drives;  // "X=DIR"
 };
 
+// The interpreter runs on a thread of its own; the main thread calls run()
+// meanwhile, and finish() once the interpreter thread has ended.
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
+  // True when run() must go on while the interpreter runs (it reads the
+  // keys the interpreter waits for), so the interpreter cannot simply run
+  // on the main thread instead.
+  virtual bool needs_main_thread() const { return false; }
+  // The main thread's work while the interpreter runs; returns once
+  // interpreter_ended() has been called (at once if there is nothing to do).
+  virtual void run() {}
+  // Called on the interpreter thread when the interpreter has returned.
+  virtual void interpreter_ended() {}
   // After the interpreter has ended: final screen files, terminal restored.
   virtual void finish() = 0;
 };
 
-// The front end the options ask for (or the best available); null with a
-// message in `problem` when it cannot start.
+// The front end the options ask for (or the best available: the terminal
+// when standard input and output are terminals and no key script is to be
+// typed, else headless); null with a message in `problem` when it cannot start.
 std::unique_ptr<FrontEnd> make_front_end(PcModel& pc, const FrontEndOptions& options, std::string& problem);
 
 }  // namespace kvo
