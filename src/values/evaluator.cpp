@@ -269,7 +269,8 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
     default: break;
   }
   if ((c >= '0' && c <= '9') || c == '.') return Value::of(read_number(in.mem, pos));
-  if (is_name_start_char(c)) return variable_operand(in, pos);
+  // @% is the one variable whose name starts with `@`.
+  if (is_name_start_char(c) || (c == '@' && in.mem.byte(uint16_t(pos + 1)) == '%')) return variable_operand(in, pos);
   signal_error(err::kSyntax);
 }
 
