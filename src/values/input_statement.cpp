@@ -43,6 +43,31 @@ Answer read_quoted(Interpreter& in, uint16_t& pos) {
   return {kStringAccumulator, length};
 }
 
+// A prompt literal at pos (on its opening quote), printed from the text
+// itself so that the answer line is left alone.
+void print_quoted(Interpreter& in, uint16_t& pos) {
+  BasicMemory& mem = in.mem;
+  pos = uint16_t(pos + 1);
+  for (;;) {
+    uint8_t b = mem.byte(pos);
+    if (b == kCR) signal_error(err::kMissingQuote);
+    pos = uint16_t(pos + 1);
+    if (b == '"') {
+      if (mem.byte(pos) != '"') return;
+      pos = uint16_t(pos + 1);
+    }
+    print_char(in, b);
+  }
+}
+
+// Answers are read into token_buffer, except when the INPUT statement is
+// itself there (typed at the prompt): reading over it would destroy the
+// rest of the line, so line_buffer, free by then, takes the answers.
+uint16_t answer_buffer(const Interpreter& in) {
+  bool immediate = (in.ws.current_statement() & 0xFF00) == ws::kTokenBuffer;
+  return immediate ? ws::kLineBuffer : ws::kTokenBuffer;
+}
+
 // An answer without LINE: quoted, or the bytes up to a comma or CR; the
 // position is left after the spaces that follow.
 Answer read_answer(Interpreter& in, uint16_t& pos) {
@@ -85,7 +110,8 @@ uint16_t stmt_input(Interpreter& in, uint16_t pos) {
     pos = uint16_t(pos + 1);
   }
   // The read position starts on a CR so that the first variable reads a line.
-  uint16_t read = ws::kTokenBuffer;
+  uint16_t answers = answer_buffer(in);
+  uint16_t read = answers;
   mem.set_byte(read, kCR);
   bool no_prompt = false;
   for (;;) {
@@ -95,8 +121,7 @@ uint16_t stmt_input(Interpreter& in, uint16_t pos) {
       no_prompt = !no_prompt;
       pos = uint16_t(pos + 1);
     } else if (b == '"') {
-      Answer prompt = read_quoted(in, pos);
-      for (int i = 0; i < prompt.length; ++i) print_char(in, mem.byte(uint16_t(prompt.start + i)));
+      print_quoted(in, pos);
       no_prompt = true;
     } else if (print_layout_item(in, pos)) {
       no_prompt = true;
@@ -109,9 +134,9 @@ uint16_t stmt_input(Interpreter& in, uint16_t pos) {
           print_char(in, '?');
           print_char(in, ' ');
         }
-        line_input(in, ws::kTokenBuffer);
+        line_input(in, answers);
         in.ws.set_count(0);
-        read = ws::kTokenBuffer;
+        read = answers;
       }
       Answer answer;
       if (line_mode) {
