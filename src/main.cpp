@@ -161,5 +161,9 @@ int main(int argc, char** argv) {
   ThreadJob job{interpreter.get(), tail, front.get()};
   int status = run_on_large_stack(job);
   front->finish();
+  if (!options.png_file.empty() && !kvo::save_final_frame(*pc, options.png_file, problem)) {
+    std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+    if (status == 0) status = 1;
+  }
   return status;
 }

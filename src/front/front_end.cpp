@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "front/headless.h"
+#include "front/png_writer.h"
 #include "front/terminal_front_end.h"
 
 namespace kvo {
@@ -52,6 +53,14 @@ bool wants_terminal(const FrontEndOptions& options) {
 }
 
 }  // namespace
+
+bool save_final_frame(PcModel& pc, const std::string& path, std::string& problem) {
+  Frame frame;
+  render_frame(pc.video, frame);
+  if (write_png(path, frame)) return true;
+  problem = "cannot write " + path;
+  return false;
+}
 
 std::unique_ptr<FrontEnd> make_front_end(PcModel& pc, const FrontEndOptions& options, std::string& problem) {
   pc.clock.set_source(options.virtual_clock ? ClockSource::kVirtual : ClockSource::kHost);

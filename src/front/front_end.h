@@ -41,6 +41,10 @@ class FrontEnd {
   virtual void finish() = 0;
 };
 
+// Writes the final frame of the video adapter to a PNG file (--png); call
+// it once the interpreter has ended. False with a message on failure.
+bool save_final_frame(PcModel& pc, const std::string& path, std::string& problem);
+
 // The front end the options ask for (or the best available: the terminal
 // when standard input and output are terminals and no key script is to be
 // typed, else headless); null with a message in `problem` when it cannot start.
