@@ -75,7 +75,8 @@ bool VideoAdapter::set_mode(uint8_t mode) {
                                                : kRomFont8x8Offset;
   write_far_pointer(memory_, kVectorFont43, kVideoRomSegment, font43);
   update_start_address();
-  update_cursor_registers();
+  update_cursor_shape_registers();
+  update_cursor_location_registers();
   sync_bios_data_area();
   return true;
 }
@@ -129,13 +130,13 @@ void VideoAdapter::set_active_page(uint8_t page) {
   if (page >= mode_->pages) return;
   active_page_ = page & 7;
   update_start_address();
-  update_cursor_registers();
+  update_cursor_location_registers();
   sync_bios_data_area();
 }
 
 void VideoAdapter::set_cursor(uint8_t page, uint8_t column, uint8_t row) {
   cursor_[page & 7] = CursorPosition{column, row};
-  if ((page & 7) == active_page_) update_cursor_registers();
+  if ((page & 7) == active_page_) update_cursor_location_registers();
   memory_.write8(kBdaCursors + 2 * (page & 7), column);
   memory_.write8(kBdaCursors + 2 * (page & 7) + 1, row);
 }
@@ -143,7 +144,7 @@ void VideoAdapter::set_cursor(uint8_t page, uint8_t column, uint8_t row) {
 void VideoAdapter::set_cursor_shape(uint8_t start, uint8_t end) {
   cursor_start_ = start;
   cursor_end_ = end;
-  update_cursor_registers();
+  update_cursor_shape_registers();
   memory_.write8(kBdaCursorShape, end);
   memory_.write8(kBdaCursorShape + 1, start);
 }
@@ -160,7 +161,7 @@ void VideoAdapter::update_start_address() {
 // 14-line one of mode 07h); the CRT controller wants lines of the real cell,
 // so lines in the lower half of the cell move down with its bottom, as the
 // VGA BIOS's cursor emulation does.
-void VideoAdapter::update_cursor_registers() {
+void VideoAdapter::update_cursor_shape_registers() {
   const unsigned convention = mode_->number == 0x07 ? 14 : 8;
   const unsigned height = mode_->cell_height;
   unsigned start = cursor_start_ & 0x1F;
@@ -171,12 +172,16 @@ void VideoAdapter::update_cursor_registers() {
   }
   crtc_[0x0A] = uint8_t((cursor_start_ & 0x20) | start);
   crtc_[0x0B] = uint8_t(end);
-  if (mode_->is_text()) {
-    const CursorPosition& pos = cursor_[active_page_];
-    uint16_t cell = uint16_t(page_base(active_page_) / 2 + pos.row * mode_->columns + pos.column);
-    crtc_[0x0E] = uint8_t(cell >> 8);
-    crtc_[0x0F] = uint8_t(cell);
-  }
+}
+
+// Only the location registers: a cursor move leaves whatever a program wrote
+// into the shape registers.
+void VideoAdapter::update_cursor_location_registers() {
+  if (!mode_->is_text()) return;
+  const CursorPosition& pos = cursor_[active_page_];
+  uint16_t cell = uint16_t(page_base(active_page_) / 2 + pos.row * mode_->columns + pos.column);
+  crtc_[0x0E] = uint8_t(cell >> 8);
+  crtc_[0x0F] = uint8_t(cell);
 }
 
 void VideoAdapter::sync_bios_data_area() {

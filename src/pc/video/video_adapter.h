@@ -191,7 +191,8 @@ class VideoAdapter final : public DisplayMemory {
   void apply_cga_palette();
   void clear_memory();
   void update_start_address();
-  void update_cursor_registers();
+  void update_cursor_shape_registers();
+  void update_cursor_location_registers();
   void sync_bios_data_area();
   uint32_t page_base(uint8_t page) const;  // offset of the page in its store
   bool page_exists(uint8_t page) const { return (page & 7) < mode_->pages; }
