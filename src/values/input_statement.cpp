@@ -24,29 +24,11 @@ struct Answer {
   uint8_t length;
 };
 
-// A quoted answer at pos (on its opening quote) copied to the string
-// accumulator, two quotes standing for one.
-Answer read_quoted(Interpreter& in, uint16_t& pos) {
-  BasicMemory& mem = in.mem;
-  uint8_t length = 0;
-  pos = uint16_t(pos + 1);
-  for (;;) {
-    uint8_t b = mem.byte(pos);
-    if (b == kCR) signal_error(err::kMissingQuote);
-    pos = uint16_t(pos + 1);
-    if (b == '"') {
-      if (mem.byte(pos) != '"') break;
-      pos = uint16_t(pos + 1);
-    }
-    if (length < kMaxStringLength) mem.set_byte(uint16_t(kStringAccumulator + length++), b);
-  }
-  return {kStringAccumulator, length};
-}
-
-// A prompt literal at pos (on its opening quote), printed from the text
-// itself so that the answer line is left alone.
-void print_quoted(Interpreter& in, uint16_t& pos) {
-  BasicMemory& mem = in.mem;
+// Walks the quoted text at pos (on its opening quote), two quotes standing
+// for one, handing each character to `take`; pos ends after the closing
+// quote. A CR first is "Missing "".
+template <typename Take>
+void walk_quoted(BasicMemory& mem, uint16_t& pos, Take take) {
   pos = uint16_t(pos + 1);
   for (;;) {
     uint8_t b = mem.byte(pos);
@@ -56,8 +38,24 @@ void print_quoted(Interpreter& in, uint16_t& pos) {
       if (mem.byte(pos) != '"') return;
       pos = uint16_t(pos + 1);
     }
-    print_char(in, b);
+    take(b);
   }
+}
+
+// A quoted answer copied to the string accumulator (its text never lies
+// before the copy, so an answer in line_buffer survives it).
+Answer read_quoted(Interpreter& in, uint16_t& pos) {
+  uint8_t length = 0;
+  walk_quoted(in.mem, pos, [&](uint8_t b) {
+    if (length < kMaxStringLength) in.mem.set_byte(uint16_t(kStringAccumulator + length++), b);
+  });
+  return {kStringAccumulator, length};
+}
+
+// A prompt literal, printed from the text itself so that the answer line
+// is left alone.
+void print_quoted(Interpreter& in, uint16_t& pos) {
+  walk_quoted(in.mem, pos, [&](uint8_t b) { print_char(in, b); });
 }
 
 // Answers are read into token_buffer, except when the INPUT statement is
