@@ -257,9 +257,12 @@ void put_decimal(Writer& w, int v) {
 // D with a point after its first digit, at least m digits, then E and the
 // exponent; the E format pads the exponent part to four characters.
 void exponent_layout(Writer& w, const DigitString& ds, int m, bool pad) {
-  // Keep the text within a string's length however many digits @% asks for.
-  constexpr int kMaxMandatory = int(kMaxNumberText) - 6;
-  if (m > kMaxMandatory) m = kMaxMandatory;
+  // Keep the text within a string's length however many digits @% asks for:
+  // room is left for the point and an exponent part of at most four
+  // characters after what is already written (a sign), so any text that fits
+  // comes out whole.
+  const int max_mandatory = int(kMaxNumberText - w.length) - 5;
+  if (m > max_mandatory) m = max_mandatory;
   int next = 0;
   for (int written = 0; written < m || next < ds.count; ++written) {
     if (written == 1) w.put('.');

@@ -118,6 +118,10 @@ TEST(NumberFormat, HugeDigitCountsStayWithinAString) {
   std::size_t n = format_number(value_of("1/3"), FormatSpec{NumberFormat::kExponent, 255}, buf);
   EXPECT_LE(n, kMaxNumberText);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf) + n - 4, 4), "E-1 ");
+  // 250 digits still fit in 255 characters; with a sign, one digit gives way.
+  const std::string digits = "3.333333334";  // the ten significant digits
+  EXPECT_EQ(format(value_of("1/3"), 0x1FA00), digits + std::string(240, '0') + "E-1 ");
+  EXPECT_EQ(format(value_of("-1/3"), 0x1FA00), "-" + digits + std::string(239, '0') + "E-1 ");
   // F with 200 places wraps the rounding position; the result is still a number.
   n = format_number(value_of("12.5"), FormatSpec{NumberFormat::kFixed, 200}, buf);
   EXPECT_GT(n, 0u);
