@@ -46,7 +46,12 @@ void wait_for_shift_or_escape(Interpreter& in) {
     if (read_shift_state(in) & kEitherShift) return;
     escape_poll(in);
     if (VduState(in).flag(status::kEscapePending)) return;
-    if (!let_time_pass(in)) return;
+    if (!let_time_pass(in)) {
+      // The key source has nothing more to deliver by itself; the keys it
+      // typed just now may hold the Escape that ends the pause.
+      escape_poll(in);
+      return;
+    }
   }
 }
 
