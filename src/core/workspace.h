@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/memory_fields.h"
 #include "pc/address_space.h"
 
 namespace kvo {
@@ -78,12 +79,6 @@ class Workspace {
   uint16_t variable_list_head(int list) const { return m_.word(uint16_t(ws::kVariableLists + 2 * list)); }
   void set_variable_list_head(int list, uint16_t v) { m_.set_word(uint16_t(ws::kVariableLists + 2 * list), v); }
 
-#define KVO_WORD_FIELD(name, offset)                       \
-  uint16_t name() const { return m_.word(offset); }        \
-  void set_##name(uint16_t v) { m_.set_word(offset, v); }
-#define KVO_BYTE_FIELD(name, offset)                       \
-  uint8_t name() const { return m_.byte(offset); }         \
-  void set_##name(uint8_t v) { m_.set_byte(offset, v); }
 
   KVO_WORD_FIELD(fn_list, ws::kFnList)
   KVO_WORD_FIELD(proc_list, ws::kProcList)
@@ -107,8 +102,6 @@ class Workspace {
   KVO_BYTE_FIELD(auto_step, ws::kAutoStep)
   KVO_BYTE_FIELD(status_flags, ws::kStatusFlags)
   KVO_BYTE_FIELD(poll_counter, ws::kPollCounter)
-#undef KVO_WORD_FIELD
-#undef KVO_BYTE_FIELD
 
   // HIMEM as a 17-bit value: the stored 0 stands for &10000.
   uint32_t himem() const { uint16_t h = himem_word(); return h == 0 ? 0x10000u : h; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
+#include "core/memory_fields.h"
 #include "os/escape.h"
 
 namespace kvo {
@@ -52,23 +53,19 @@ class VduState {
   explicit VduState(BasicMemory mem) : m_(mem) {}
   explicit VduState(const Interpreter& in) : m_(in.mem) {}
 
-#define KVO_VDU_BYTE(name, offset)                 \
-  uint8_t name() const { return m_.byte(offset); } \
-  void set_##name(uint8_t v) { m_.set_byte(offset, v); }
-  KVO_VDU_BYTE(paged_lines, vdu_ws::kPagedLines)
-  KVO_VDU_BYTE(text_attribute, vdu_ws::kTextAttribute)
-  KVO_VDU_BYTE(pending_code, vdu_ws::kPendingCode)
-  KVO_VDU_BYTE(pending_count, vdu_ws::kPendingCount)
-  KVO_VDU_BYTE(bg_pattern, vdu_ws::kBgPattern)
-  KVO_VDU_BYTE(fg_pattern, vdu_ws::kFgPattern)
-  KVO_VDU_BYTE(mode_class, vdu_ws::kModeClass)
-  KVO_VDU_BYTE(bg_xor_mask, vdu_ws::kBgXorMask)
-  KVO_VDU_BYTE(bg_or_mask, vdu_ws::kBgOrMask)
-  KVO_VDU_BYTE(fg_xor_mask, vdu_ws::kFgXorMask)
-  KVO_VDU_BYTE(fg_or_mask, vdu_ws::kFgOrMask)
-  KVO_VDU_BYTE(display_page, vdu_ws::kDisplayPage)
-  KVO_VDU_BYTE(status_flags, ws::kStatusFlags)
-#undef KVO_VDU_BYTE
+  KVO_BYTE_FIELD(paged_lines, vdu_ws::kPagedLines)
+  KVO_BYTE_FIELD(text_attribute, vdu_ws::kTextAttribute)
+  KVO_BYTE_FIELD(pending_code, vdu_ws::kPendingCode)
+  KVO_BYTE_FIELD(pending_count, vdu_ws::kPendingCount)
+  KVO_BYTE_FIELD(bg_pattern, vdu_ws::kBgPattern)
+  KVO_BYTE_FIELD(fg_pattern, vdu_ws::kFgPattern)
+  KVO_BYTE_FIELD(mode_class, vdu_ws::kModeClass)
+  KVO_BYTE_FIELD(bg_xor_mask, vdu_ws::kBgXorMask)
+  KVO_BYTE_FIELD(bg_or_mask, vdu_ws::kBgOrMask)
+  KVO_BYTE_FIELD(fg_xor_mask, vdu_ws::kFgXorMask)
+  KVO_BYTE_FIELD(fg_or_mask, vdu_ws::kFgOrMask)
+  KVO_BYTE_FIELD(display_page, vdu_ws::kDisplayPage)
+  KVO_BYTE_FIELD(status_flags, ws::kStatusFlags)
 
   TextWindow text_window() const {
     return {m_.byte(vdu_ws::kWindowLeft), m_.byte(vdu_ws::kWindowTop), m_.byte(vdu_ws::kWindowRight),
