@@ -82,7 +82,7 @@ TEST_F(ChannelRecords, StatementEndsWithoutAComma) {
   pos = put("5,1 :REST");
   pos = print_to_channel(in, pos);
   EXPECT_EQ(mem().byte(pos), ':');
-  EXPECT_EQ(test::error_of([&] { print_hash("5,\"A\"+1"); }), err::kTypeMismatch);
+  EXPECT_EQ(error_of([&] { print_hash("5,\"A\"+1"); }), err::kTypeMismatch);
   channel_close(in, h);
 }
 

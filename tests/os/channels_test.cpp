@@ -14,6 +14,7 @@
 #include "os/file_workspace.h"
 #include "os/file_size_limit.h"
 #include "pc/dos_test_dir.h"
+#include "support/basic_error.h"
 
 namespace kvo {
 namespace {
@@ -43,15 +44,6 @@ class Channels : public ::testing::Test {
     std::string out;
     for (size_t i = 0; i < count; ++i) out += char(channel_read_byte(in, h).value);
     return out;
-  }
-  template <typename F>
-  int error_of(F f) {
-    try {
-      f();
-    } catch (const BasicError& e) {
-      return e.number;
-    }
-    return -1;
   }
 
   TestDir dir;

@@ -12,6 +12,7 @@
 #include "os/file_blocks.h"
 #include "os/file_size_limit.h"
 #include "pc/dos_test_dir.h"
+#include "support/basic_error.h"
 
 namespace kvo {
 namespace {
@@ -37,15 +38,6 @@ class FileBlocks : public ::testing::Test {
     std::string out;
     for (size_t i = 0; i < count; ++i) out += char(in.mem.byte(uint16_t(at + i)));
     return out;
-  }
-  template <typename F>
-  int error_of(F f) {
-    try {
-      f();
-    } catch (const BasicError& e) {
-      return e.number;
-    }
-    return -1;
   }
   size_t entries() const {
     size_t n = 0;

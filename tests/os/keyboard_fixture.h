@@ -15,6 +15,7 @@
 #include "os/key_workspace.h"
 #include "pc/pc_model.h"
 #include "vdu/vdu_driver.h"
+#include "support/basic_error.h"
 
 namespace kvo::test {
 
@@ -122,15 +123,6 @@ class KeyboardTest : public ::testing::Test {
     return r;
   }
 
-  // The number of the BASIC error f raises, or -1.
-  static int error_of(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const BasicError& e) {
-      return e.number;
-    }
-    return -1;
-  }
 
   PcModel pc;
   Interpreter in{pc};

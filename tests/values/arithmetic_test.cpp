@@ -8,9 +8,7 @@
 namespace kvo {
 namespace {
 
-using test::error_of;
 using test::I;
-using test::kNoError;
 using test::R;
 
 constexpr Number kOne = R(0x80, 0x00000000);

@@ -10,9 +10,7 @@
 namespace kvo {
 namespace {
 
-using test::error_of;
 using test::I;
-using test::kNoError;
 using test::R;
 
 constexpr Number kPi = R(0x81, 0x490FDAA2);

@@ -11,9 +11,7 @@
 namespace kvo {
 namespace {
 
-using test::error_of;
 using test::I;
-using test::kNoError;
 using test::R;
 
 Number read_text(const std::string& text, std::size_t* consumed = nullptr) {

@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "values/number.h"
+#include "support/basic_error.h"
 
 namespace kvo {
 
@@ -25,18 +26,6 @@ namespace test {
 constexpr Number I(int32_t v) { return int_value(v); }
 constexpr Number R(uint8_t exponent, uint32_t word) { return real_value(exponent, word); }
 
-// The error number f raises, or -1 when it returns normally.
-template <typename F>
-int error_of(F f) {
-  try {
-    f();
-  } catch (const BasicError& e) {
-    return e.number;
-  }
-  return -1;
-}
-
-constexpr int kNoError = -1;
 
 }  // namespace test
 }  // namespace kvo
