@@ -14,6 +14,10 @@
 namespace {
 
 constexpr size_t kInterpreterStackBytes = size_t(512) << 20;
+// Nested expressions the interpreter thread's stack holds with a wide
+// margin: a level takes about 150 bytes, 600 under the sanitizers (which
+// cannot unwind an exception through much more than 64 MiB of stack).
+constexpr uint32_t kMaxExpressionDepth = 50000;
 
 const char kUsage[] =
     "Usage: kvobasic [options] [program]\n"
@@ -152,6 +156,7 @@ int main(int argc, char** argv) {
   auto pc = std::make_unique<kvo::PcModel>();
   if (!configure_dos(pc->dos, options)) return 2;
   auto interpreter = std::make_unique<kvo::Interpreter>(*pc);
+  interpreter->max_expression_depth = kMaxExpressionDepth;
   std::string problem;
   auto front = kvo::make_front_end(*pc, options, problem);
   if (!front) {

@@ -17,6 +17,10 @@ struct FnResult {
   uint8_t length = 0;
 };
 
+// Enough for a default 8 MiB host stack, even under the sanitizers; the
+// interpreter thread of kvobasic has room for many more.
+constexpr uint32_t kDefaultMaxExpressionDepth = 2000;
+
 struct Interpreter {
   explicit Interpreter(PcModel& pc_model)
       : pc(pc_model), mem(pc_model.basic_memory()), ws(mem) {}
@@ -29,6 +33,13 @@ struct Interpreter {
 
   // The machine stack pointer: 0 to &10000, frames pushed as bytes below it.
   uint32_t sp = 0x10000;
+
+  // Expressions nested inside one another (brackets, operands, FN bodies)
+  // on the host stack. The machine stack's room check bounds them in
+  // ordinary use; this limit, set from the host stack the interpreter runs
+  // on, guards against text crafted to nest without using it.
+  uint32_t expression_depth = 0;
+  uint32_t max_expression_depth = kDefaultMaxExpressionDepth;
 
   // The value an FN body's `=` hands back to the calling expression (a
   // string result is in line_buffer).

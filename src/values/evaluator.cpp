@@ -70,15 +70,22 @@ uint8_t read_relation(const BasicMemory& mem, uint16_t& pos, uint8_t first) {
 
 Number truth(bool b) { return b ? kTrue : kFalse; }
 
-// Each nested expression and prefix operand reserves this many bytes of
-// machine stack, so that nesting depth is bounded by the room check.
-constexpr uint32_t kNestingRecordSize = 4;
+// Counts a nested expression or prefix operand for as long as it is being
+// evaluated. Nesting deeper than the host stack allows is "No room", like
+// the machine stack's own limit, which ordinary programs reach first.
+class Nesting {
+ public:
+  explicit Nesting(Interpreter& in) : in_(in) {
+    if (in_.expression_depth >= in_.max_expression_depth) signal_error(err::kNoRoom);
+    ++in_.expression_depth;
+  }
+  ~Nesting() { --in_.expression_depth; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
 
-void enter_nesting(Interpreter& in, uint16_t pos) {
-  push_word(in, 0);
-  push_word(in, pos);
-}
-void leave_nesting(Interpreter& in) { in.sp = (in.sp + kNestingRecordSize) & 0x1FFFF; }
+ private:
+  Interpreter& in_;
+};
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
 void push_number(Interpreter& in, Number n, uint8_t op_code) {
@@ -242,10 +249,8 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
   skip_spaces(in.mem, pos);
   const uint8_t c = in.mem.byte(pos);
   if (c >= kFirstFunctionToken && c <= kLastFunctionToken) {
-    enter_nesting(in, pos);
-    const Value v = prefix_operand(in, pos, c);
-    leave_nesting(in);
-    return v;
+    Nesting nesting(in);
+    return prefix_operand(in, pos, c);
   }
   switch (c) {
     case '&': ++pos; return Value::of(hex_constant(in.mem, pos));
@@ -261,10 +266,8 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
     case '$':
     case '!':
     case '?': {
-      enter_nesting(in, pos);
-      const Value v = prefix_operand(in, pos, c);
-      leave_nesting(in);
-      return v;
+      Nesting nesting(in);
+      return prefix_operand(in, pos, c);
     }
     default: break;
   }
@@ -275,10 +278,8 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
 }
 
 Value evaluate(Interpreter& in, uint16_t& pos) {
-  enter_nesting(in, pos);
-  const Value v = binary_expression(in, pos, 0);
-  leave_nesting(in);
-  return v;
+  Nesting nesting(in);
+  return binary_expression(in, pos, 0);
 }
 
 Number evaluate_number(Interpreter& in, uint16_t& pos) { return numeric(evaluate(in, pos)); }

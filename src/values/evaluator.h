@@ -10,10 +10,11 @@
 //
 // Binary operators keep their pending left operand on the machine stack (a
 // number as word, exponent and operator code; a string as its bytes, its
-// length and the operator code), and every nested expression or prefix
-// operand reserves a four-byte nesting record there too, so an FN body run in
-// the middle of an expression sees everything in BASIC memory and deep
-// nesting ends in "No room" from the room check made before every operand.
+// length and the operator code), so an FN body run in the middle of an
+// expression sees everything in BASIC memory, and the room check made
+// before every operand ends deep recursion in "No room". Nesting that uses
+// no machine stack (brackets in crafted text) is bounded by
+// Interpreter::max_expression_depth, also as "No room".
 #pragma once
 
 #include <cstdint>
