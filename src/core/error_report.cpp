@@ -5,8 +5,8 @@
 #include "core/tokens.h"
 #include "exec/frames.h"
 #include "exec/machine_stack.h"
-#include "exec/pending_statements.h"
 #include "exec/statement_loop.h"
+#include "os/channels.h"
 #include "values/print_char.h"
 
 namespace kvo {

@@ -5,8 +5,9 @@
 #include "core/program_commands.h"
 #include "core/program_store.h"
 #include "core/tokens.h"
-#include "exec/pending_statements.h"
 #include "exec/statement_loop.h"
+#include "os/channels.h"
+#include "os/clock_functions.h"
 #include "values/evaluator.h"
 #include "values/print_char.h"
 

@@ -1,14 +1,15 @@
 #include "exec/statement_loop.h"
 
+#include "asm/assembler.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/program_store.h"
 #include "core/tokens.h"
-#include "exec/statement_table.h"
-#include "os/escape.h"
-#include "exec/pending_statements.h"
 #include "exec/procedures.h"
 #include "exec/simple_statements.h"
+#include "exec/statement_table.h"
+#include "os/escape.h"
+#include "os/star_commands.h"
 #include "values/print_char.h"
 #include "values/variables.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "core/tokens.h"
-#include "exec/pending_statements.h"
 #include "exec/statement_loop.h"
+#include "os/channel_records.h"
 #include "os/char_output.h"
 #include "values/evaluator.h"
 #include "values/number_format.h"

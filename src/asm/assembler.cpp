@@ -1,4 +1,4 @@
-#include "exec/pending_statements.h"
+#include "asm/assembler.h"
 
 #include "core/errors.h"
 
