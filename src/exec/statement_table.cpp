@@ -13,6 +13,7 @@
 #include "values/input_statement.h"
 #include "values/value_statements.h"
 #include "values/print_statement.h"
+#include "vdu/graphics_statements.h"
 #include "vdu/screen_statements.h"
 
 namespace kvo {
@@ -41,29 +42,29 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* D7 CHAIN    */ stmt_chain,
     /* D8 CLEAR    */ stmt_clear,
     /* D9 CLOSE    */ stmt_close,
-    /* DA CLG      */ stmt_unavailable,
+    /* DA CLG      */ stmt_clg,
     /* DB CLS      */ stmt_cls,
     /* DC DATA     */ stmt_rest_of_line,
     /* DD DEF      */ stmt_rest_of_line,
     /* DE DIM      */ stmt_dim,
-    /* DF DRAW     */ stmt_unavailable,
+    /* DF DRAW     */ stmt_draw,
     /* E0 END      */ stmt_end,
     /* E1 ENDPROC  */ stmt_endproc,
     /* E2 ENVELOPE */ stmt_unavailable,
     /* E3 FOR      */ stmt_for,
     /* E4 GOSUB    */ stmt_gosub,
     /* E5 GOTO     */ stmt_goto,
-    /* E6 GCOL     */ stmt_unavailable,
+    /* E6 GCOL     */ stmt_gcol,
     /* E7 IF       */ stmt_if,
     /* E8 INPUT    */ stmt_input,
     /* E9 LET      */ stmt_let,
     /* EA LOCAL    */ stmt_local,
     /* EB MODE     */ stmt_mode,
-    /* EC MOVE     */ stmt_unavailable,
+    /* EC MOVE     */ stmt_move,
     /* ED NEXT     */ stmt_next,
     /* EE ON       */ stmt_on,
     /* EF VDU      */ stmt_vdu,
-    /* F0 PLOT     */ stmt_unavailable,
+    /* F0 PLOT     */ stmt_plot,
     /* F1 PRINT    */ stmt_print,
     /* F2 PROC     */ stmt_proc,
     /* F3 READ     */ stmt_read,

@@ -13,6 +13,8 @@
 #include "values/number_format.h"
 #include "values/string_functions.h"
 #include "values/variables.h"
+#include "vdu/game_port.h"
+#include "vdu/graphics_statements.h"
 #include "vdu/screen_statements.h"
 
 namespace kvo {
@@ -104,7 +106,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     himem,                      // &93 HIMEM
     maths<absolute>,            // &94 ABS
     maths<arccosine>,           // &95 ACS
-    unavailable_function,       // &96 ADVAL
+    fn_adval,                   // &96 ADVAL
     asc,                        // &97 ASC
     maths<arcsine>,             // &98 ASN
     maths<arctangent>,          // &99 ATN
@@ -130,7 +132,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     openup_function,            // &AD OPENUP
     openout_function,           // &AE OPENOUT
     pi,                         // &AF PI
-    unavailable_function,       // &B0 POINT(
+    fn_point,                   // &B0 POINT(
     fn_pos,                     // &B1 POS
     maths<to_radians>,          // &B2 RAD
     rnd,                        // &B3 RND

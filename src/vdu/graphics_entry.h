@@ -1,10 +1,8 @@
 // The driver's graphics side: what the VDU codes ask of the graphics
 // cursor, the graphics window and the plotting routines.
 //
-// The text driver calls these at the points where graphics state changes;
-// the graphics routines themselves are not part of this build yet, so every
-// entry here is accepted and does nothing. The calls (with their parameters
-// already collected from vdu_queue) are where the graphics code plugs in.
+// The text driver calls these at the points where graphics state changes,
+// with the parameters already collected in vdu_queue.
 #pragma once
 
 #include <cstdint>
