@@ -58,21 +58,32 @@ uint8_t Plotter::pixel_mask(uint16_t x) const {
   return uint8_t(0x80 >> bit);
 }
 
-void Plotter::write_plane_pass(uint8_t planes, uint8_t function, uint32_t offset, uint8_t mask) {
+void Plotter::select_planes(uint8_t planes, uint8_t function) {
   video_.io_write(kSequencerIndex, kMapMask);
   video_.io_write(kSequencerIndex + 1, planes);
   video_.io_write(kGraphicsIndex, kFunctionSelect);
   video_.io_write(kGraphicsIndex + 1, function);
+}
+
+void Plotter::write_latched(uint32_t offset, uint8_t mask) {
   video_.read_display(offset);  // loads the latches
   video_.write_display(offset, mask);
+}
+
+void Plotter::write_run(uint32_t offset, unsigned count, uint8_t first_mask, uint8_t last_mask) {
+  write_latched(offset, first_mask);
+  for (unsigned i = 1; i + 1 < count; ++i) write_latched(offset + i, 0xFF);
+  write_latched(offset + count - 1, last_mask);
 }
 
 // (old OR (or AND m)) XOR (xor AND m); in the planes the map mask picks the
 // planes that the OR, then the exclusive-or, reach.
 void Plotter::write_byte(uint32_t offset, uint8_t mask) {
   if (layout_ == Layout::kPlanes) {
-    write_plane_pass(action_.or_mask, kFunctionOr, offset, mask);
-    write_plane_pass(action_.xor_mask, kFunctionXor, offset, mask);
+    select_planes(action_.or_mask, kFunctionOr);
+    write_latched(offset, mask);
+    select_planes(action_.xor_mask, kFunctionXor);
+    write_latched(offset, mask);
     return;
   }
   const uint8_t old = video_.read_display(offset);
@@ -81,8 +92,17 @@ void Plotter::write_byte(uint32_t offset, uint8_t mask) {
 
 void Plotter::plot_unchecked(DevicePoint p) { write_byte(byte_offset(p.x, p.y), pixel_mask(p.x)); }
 
+bool Plotter::row_in_display_memory(uint16_t y) const {
+  const uint32_t row = uint16_t(y - kDeviceOrigin);
+  if (layout_ == Layout::kPlanes) return row * bytes_per_row_ < kPlaneBytes;
+  return (row >> 1) * 80u < kTextMemoryBytes;
+}
+
 void Plotter::fill_span(uint16_t x1, uint16_t x2, uint16_t y) {
   if (y < window_.top || y > window_.bottom) return;
+  // A poked window can reach rows past the end of display memory, where
+  // every byte write would be dropped anyway: skip them at once.
+  if (!row_in_display_memory(y)) return;
   if (x2 < window_.left) return;
   if (x1 < window_.left) x1 = window_.left;
   if (x1 > window_.right) return;
@@ -93,14 +113,23 @@ void Plotter::fill_span(uint16_t x1, uint16_t x2, uint16_t y) {
   const bool two_bit = layout_ == Layout::kTwoBitBanked;
   const uint8_t first_mask = (two_bit ? kTwoBitFromX : kOneBitFromX)[x1 & 7u];
   const uint8_t last_mask = (two_bit ? kTwoBitUpToX : kOneBitUpToX)[x2 & 7u];
-  uint32_t offset = byte_offset(x1, y);
-  if (first == last) {
+  const uint32_t offset = byte_offset(x1, y);
+  const unsigned count = last - first + 1;
+  if (count == 1) {
     write_byte(offset, uint8_t(first_mask & last_mask));
     return;
   }
-  write_byte(offset++, first_mask);
-  for (unsigned b = first + 1; b < last; ++b) write_byte(offset++, 0xFF);
-  write_byte(offset, last_mask);
+  if (layout_ == Layout::kPlanes) {
+    // Bytes do not interact, so each register setting serves the whole run.
+    select_planes(action_.or_mask, kFunctionOr);
+    write_run(offset, count, first_mask, last_mask);
+    select_planes(action_.xor_mask, kFunctionXor);
+    write_run(offset, count, first_mask, last_mask);
+    return;
+  }
+  write_byte(offset, first_mask);
+  for (unsigned i = 1; i + 1 < count; ++i) write_byte(offset + i, 0xFF);
+  write_byte(offset + count - 1, last_mask);
 }
 
 }  // namespace kvo

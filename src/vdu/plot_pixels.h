@@ -40,8 +40,12 @@ class Plotter {
 
   uint32_t byte_offset(uint16_t x, uint16_t y) const;
   uint8_t pixel_mask(uint16_t x) const;
+  bool row_in_display_memory(uint16_t y) const;
   void write_byte(uint32_t offset, uint8_t mask);
-  void write_plane_pass(uint8_t planes, uint8_t function, uint32_t offset, uint8_t mask);
+  void select_planes(uint8_t planes, uint8_t function);
+  void write_latched(uint32_t offset, uint8_t mask);
+  // count >= 2 bytes from offset in the planes selected.
+  void write_run(uint32_t offset, unsigned count, uint8_t first_mask, uint8_t last_mask);
 
   VideoAdapter& video_;
   PlotAction action_;

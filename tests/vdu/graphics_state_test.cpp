@@ -182,5 +182,39 @@ TEST_F(GraphicsState_, SinglePointsObeyTheWindow) {
   EXPECT_EQ(lit_pixels(), 0u);
 }
 
+// Programs can poke the graphics workspace: any window, cursor and class
+// must draw (or drop) without touching memory outside the display.
+TEST_F(GraphicsState_, PokedWorkspaceNeverWritesOutsideDisplayMemory) {
+  const uint16_t edges[] = {0x0000, 0x7FFF, 0x8100, 0xFFFF};
+  for (int m : {0, 1, 18}) {
+    for (uint16_t lo : edges) {
+      for (uint16_t hi : edges) {
+        mode(m);
+        graphics().set_window({lo, lo, hi, hi});
+        graphics().set_cursor({hi, lo});
+        gcol(3, 1);
+        gcol(3, 129);
+        plot(5, 30000, -30000);
+        plot(69, 0, 0);
+        send({5});
+        send("AB");
+        send({127, 8, 9, 10, 11, 13, 30, 4});
+        point_colour(in, 0, 0);
+        if (lo != 0x0000 || hi != 0xFFFF) send({16});
+      }
+    }
+  }
+  for (uint8_t c : {uint8_t(2), uint8_t(3), uint8_t(4), uint8_t(9), uint8_t(200)}) {
+    mode(3);
+    vdu.set_mode_class(c);
+    send({26});
+    gcol(0, 1);
+    draw(1279, 799);
+    send({16});
+    point_colour(in, 640, 400);
+  }
+  SUCCEED();
+}
+
 }  // namespace
 }  // namespace kvo::test
