@@ -57,16 +57,17 @@ void walk_line(Plotter& plot, DevicePoint at, uint16_t dx, uint16_t dy, bool up,
 void draw_line(Plotter& plot, uint8_t k, bool half_pixels, DevicePoint from, DevicePoint to) {
   const ClippedLine line = clip_line(plot.window(), from, to);
   if (!line.visible) return;
-  {
-    const bool reversed = line.to.x < line.from.x;
-    const DevicePoint start = reversed ? line.to : line.from;
-    const DevicePoint end = reversed ? line.from : line.to;
-    uint16_t dx = uint16_t(end.x - start.x);
-    if (half_pixels) dx >>= 1;
-    const bool up = end.y < start.y;
-    const uint16_t dy = up ? uint16_t(start.y - end.y) : uint16_t(end.y - start.y);
-    walk_line(plot, start, dx, dy, up, half_pixels ? 2 : 1, line_pattern(k, reversed));
-  }
+  // Drawn from the left end; drawn from the new point, the line is reversed.
+  const bool reversed = line.to.x < line.from.x;
+  const DevicePoint start = reversed ? line.to : line.from;
+  const DevicePoint end = reversed ? line.from : line.to;
+  uint16_t dx = uint16_t(end.x - start.x);
+  if (half_pixels) dx >>= 1;
+  const bool up = end.y < start.y;
+  const uint16_t dy = up ? uint16_t(start.y - end.y) : uint16_t(end.y - start.y);
+  walk_line(plot, start, dx, dy, up, half_pixels ? 2 : 1, line_pattern(k, reversed));
+  // The new point once more: with exclusive-or or invert that takes back
+  // the last point the line wrote, so joined lines leave no gaps or dots.
   if (k & kOmitLastPoint) plot.plot_point(to);
 }
 
