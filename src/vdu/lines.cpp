@@ -67,7 +67,7 @@ void draw_line(Plotter& plot, uint8_t k, bool half_pixels, DevicePoint from, Dev
   const uint16_t dy = up ? uint16_t(start.y - end.y) : uint16_t(end.y - start.y);
   walk_line(plot, start, dx, dy, up, half_pixels ? 2 : 1, line_pattern(k, reversed));
   // The new point once more: with exclusive-or or invert that takes back
-  // the last point the line wrote, so joined lines leave no gaps or dots.
+  // the last point, so the corners of joined lines are changed only once.
   if (k & kOmitLastPoint) plot.plot_point(to);
 }
 

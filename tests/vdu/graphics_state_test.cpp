@@ -24,8 +24,14 @@ TEST_F(GraphicsState_, GcolGivesPatternsAndActionPairsPerClass) {
     EXPECT_EQ(vdu.fg_pattern(), c.pattern) << c.mode << ":" << c.k << "," << c.c;
     EXPECT_EQ(vdu.fg_xor_mask(), c.xor_mask) << c.mode << ":" << c.k << "," << c.c;
     EXPECT_EQ(vdu.fg_or_mask(), c.or_mask) << c.mode << ":" << c.k << "," << c.c;
+    // The background takes the same pair; the 16-colour classes keep bit 7
+    // of the colour in the pattern, so only the others compare equal.
     gcol(c.k, c.c + 128);
-    EXPECT_EQ(vdu.bg_xor_mask() ^ (c.mode >= 8 ? (c.k == 0 || c.k == 2 ? 0x80 : 0) : 0), c.xor_mask);
+    if (c.mode < 8) {
+      EXPECT_EQ(vdu.bg_xor_mask(), c.xor_mask) << c.mode << ":" << c.k << "," << c.c;
+      EXPECT_EQ(vdu.bg_or_mask(), c.or_mask) << c.mode << ":" << c.k << "," << c.c;
+    }
+    EXPECT_EQ(vdu.fg_pattern(), c.pattern);
   }
 }
 
