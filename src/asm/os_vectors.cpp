@@ -1,5 +1,6 @@
 #include "asm/os_vectors.h"
 
+#include "asm/os_entries.h"
 #include "pc/address_space.h"
 
 namespace kvo {
@@ -26,6 +27,7 @@ void install_default_vectors(Interpreter& in) {
     in.mem.set_word(uint16_t(d.vector + 2), kNativeSegment);
   }
   in.mem.fill(ws::kKeyDefinitions, 0x18, 0);
+  register_native_routines(in);
 }
 
 bool vector_is_default(const Interpreter& in, uint16_t vector) {
@@ -33,6 +35,10 @@ bool vector_is_default(const Interpreter& in, uint16_t vector) {
     if (d.vector == vector)
       return in.mem.word(vector) == d.offset && in.mem.word(uint16_t(vector + 2)) == kNativeSegment;
   return false;
+}
+
+bool vector_calls_default(const Interpreter& in, uint16_t vector) {
+  return in.mem.dword(vector) == 0 || vector_is_default(in, vector);
 }
 
 }  // namespace kvo

@@ -16,8 +16,15 @@ constexpr uint16_t kTimedKeyRead = 0x0108;
 constexpr uint16_t kCommandLine = 0x010C;
 }  // namespace native
 
+// Stores the defaults in the vector table, empties the *KEY definitions and
+// registers the native routines (os_entries.h) on the PC's processor.
 void install_default_vectors(Interpreter& in);
 // True when the vector at `vector` (&0300, &0304, ...) still holds its default.
 bool vector_is_default(const Interpreter& in, uint16_t vector);
+// True when a call through `vector` is made to its default C++ routine:
+// it holds the default, or nothing at all (0000:0000, a workspace that
+// start-up has not filled, where a far call could only run the interrupt
+// table as code).
+bool vector_calls_default(const Interpreter& in, uint16_t vector);
 
 }  // namespace kvo

@@ -1,5 +1,6 @@
 #include "exec/statement_table.h"
 
+#include "asm/call_statements.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/editing_commands.h"
@@ -30,7 +31,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* CB OLD      */ stmt_old,
     /* CC RENUMBER */ stmt_renumber,
     /* CD SAVE     */ stmt_save,
-    /* CE PUT      */ stmt_unavailable,
+    /* CE PUT      */ stmt_put,
     /* CF PTR=     */ stmt_ptr,
     /* D0 PAGE=    */ stmt_page,
     /* D1 TIME=    */ stmt_time,
@@ -38,7 +39,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* D3 HIMEM=   */ stmt_himem,
     /* D4 SOUND    */ stmt_unavailable,
     /* D5 BPUT     */ stmt_bput,
-    /* D6 CALL     */ stmt_unavailable,
+    /* D6 CALL     */ stmt_call,
     /* D7 CHAIN    */ stmt_chain,
     /* D8 CLEAR    */ stmt_clear,
     /* D9 CLOSE    */ stmt_close,

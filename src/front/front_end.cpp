@@ -1,6 +1,9 @@
 #include "front/front_end.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +16,39 @@ namespace kvo {
 
 namespace {
 
+// SIGINT and SIGTERM while machine code runs: a statement-level Escape
+// cannot reach code that never returns, so the handler asks the processor to
+// stop, and the interpreter ends cleanly (its screen files written). At any
+// other time, or when a stop is already pending, the signal takes its
+// default course.
+std::atomic<PcModel*> g_signalled_pc{nullptr};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+
+void on_stop_signal(int sig) {
+  PcModel* pc = g_signalled_pc.load();
+  if (pc != nullptr && pc->running_machine_code.load() && !pc->stop_request.exchange(true)) return;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void install_stop_signals(PcModel& pc) {
+  g_signalled_pc = &pc;
+  for (int sig : kStopSignals) {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    sigaction(sig, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) continue;  // nohup and the like
+    sigaction(sig, &action, nullptr);
+  }
+}
+
 class HeadlessAdapter : public FrontEnd {
  public:
   HeadlessAdapter(PcModel& pc, HeadlessOptions options) : headless_(pc, std::move(options)) {
     headless_.set_text_rows([&pc] { return pc.video.text_rows(); });
+    install_stop_signals(pc);
   }
 
   bool attach(std::string& problem) { return headless_.attach(problem); }
@@ -32,15 +64,21 @@ class HeadlessAdapter : public FrontEnd {
 
 class TerminalAdapter : public FrontEnd {
  public:
-  TerminalAdapter(PcModel& pc, TerminalOptions options) : terminal_(pc, options) {}
+  TerminalAdapter(PcModel& pc, TerminalOptions options) : pc_(pc), terminal_(pc, options) {}
 
   bool start(std::string& problem) { return terminal_.start(problem); }
   bool needs_main_thread() const override { return true; }
-  void run() override { terminal_.run(); }
+  // Once the terminal is done with, machine code that never returns must
+  // not keep the process alive.
+  void run() override {
+    terminal_.run();
+    pc_.stop_request = true;
+  }
   void interpreter_ended() override { terminal_.stop(); }
   void finish() override { terminal_.finish(); }
 
  private:
+  PcModel& pc_;
   TerminalFrontEnd terminal_;
 };
 

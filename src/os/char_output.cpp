@@ -1,5 +1,7 @@
 #include "os/char_output.h"
 
+#include "asm/machine_call.h"
+#include "asm/os_vectors.h"
 #include "os/channel_hooks.h"
 #include "os/key_workspace.h"
 #include "vdu/vdu_driver.h"
@@ -25,7 +27,13 @@ void print_entry(Interpreter& in, uint8_t c) {
   }
 }
 
-void call_output_vector(Interpreter& in, uint8_t c) { output_char(in, c); }
+// The default is called directly: this is every character's path.
+void call_output_vector(Interpreter& in, uint8_t c) {
+  if (vector_calls_default(in, ws::kOutputVector)) return output_char(in, c);
+  Registers r = vector_call_registers(in, ws::kOutputVector);
+  r.ax = c;
+  run_far_call(in, r);
+}
 
 void output_char(Interpreter& in, uint8_t c) {
   const uint16_t stream = in.mem.word(ws::kOutputStream);

@@ -1,5 +1,7 @@
 #include "os/key_input.h"
 
+#include "asm/machine_call.h"
+#include "asm/os_vectors.h"
 #include "core/errors.h"
 #include "os/channel_hooks.h"
 #include "os/escape.h"
@@ -140,10 +142,23 @@ void flush_keyboard(Interpreter& in) {
   escape_poll(in);
 }
 
-KeyCode call_input_vector(Interpreter& in) { return key_read(in); }
+// A vector still holding its default calls the C++ routine directly; a
+// replacement runs on the processor.
+KeyCode call_input_vector(Interpreter& in) {
+  if (vector_calls_default(in, ws::kInputVector)) return key_read(in);
+  Registers r = vector_call_registers(in, ws::kInputVector);
+  run_far_call(in, r);
+  return KeyCode{uint8_t(r.ax), uint8_t(r.ax >> 8)};
+}
 
 bool call_timed_input_vector(Interpreter& in, uint16_t limit, KeyCode& key) {
-  return timed_key_read(in, limit, key);
+  if (vector_calls_default(in, ws::kTimedInputVector)) return timed_key_read(in, limit, key);
+  Registers r = vector_call_registers(in, ws::kTimedInputVector);
+  r.ax = limit;
+  run_far_call(in, r);
+  if ((r.flags & flag::kCF) == 0) return false;
+  key = KeyCode{uint8_t(r.ax), uint8_t(r.ax >> 8)};
+  return true;
 }
 
 }  // namespace kvo

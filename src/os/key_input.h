@@ -35,8 +35,9 @@ bool timed_key_read(Interpreter& in, uint16_t limit, KeyCode& key);
 // escape_poll see the buffer as it is now (the keyboard half of *FX 15).
 void flush_keyboard(Interpreter& in);
 
-// Far calls through the vectors. Until the CPU core runs replacement
-// routines, these always reach the defaults.
+// Far calls through the vectors: the default routine while the vector holds
+// it, else the program's replacement on the processor (AL, AH returned; for
+// the timed vector AX the limit in, carry set when AL holds a key).
 KeyCode call_input_vector(Interpreter& in);
 bool call_timed_input_vector(Interpreter& in, uint16_t limit, KeyCode& key);
 

@@ -1,6 +1,6 @@
 #include "os/keyboard_functions.h"
 
-#include "core/errors.h"
+#include "asm/call_statements.h"
 #include "os/key_input.h"
 
 namespace kvo {
@@ -15,7 +15,7 @@ Value one_character(Interpreter& in, uint8_t c) {
 }  // namespace
 
 Value get_function(Interpreter& in, uint16_t& pos) {
-  if (in.mem.byte(pos) == '(') signal_error(err::kSyntax);
+  if (in.mem.byte(pos) == '(') return port_function(in, pos);
   return Value::of(int_value(call_input_vector(in).al));
 }
 

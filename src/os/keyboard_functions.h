@@ -11,7 +11,7 @@
 namespace kvo {
 
 // GET: waits through vector &0300; the character code 0 to 255. GET( is
-// the port read, not yet part of this build ("Syntax error").
+// the port read (port_function).
 Value get_function(Interpreter& in, uint16_t& pos);
 // GET$: as GET, as a one-character string.
 Value get_string_function(Interpreter& in, uint16_t& pos);

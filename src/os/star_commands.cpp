@@ -1,5 +1,7 @@
 #include "os/star_commands.h"
 
+#include "asm/machine_call.h"
+#include "asm/os_vectors.h"
 #include "core/text_scan.h"
 #include "os/star_command_table.h"
 #include "os/star_directory_commands.h"
@@ -65,7 +67,12 @@ void command_line_interpreter(Interpreter& in, uint16_t text) {
   kStarCommands[size_t(found)].handler(in, StarCall{command, argument});
 }
 
-void call_command_vector(Interpreter& in, uint16_t text) { command_line_interpreter(in, text); }
+void call_command_vector(Interpreter& in, uint16_t text) {
+  if (vector_calls_default(in, ws::kCommandVector)) return command_line_interpreter(in, text);
+  Registers r = vector_call_registers(in, ws::kCommandVector);
+  r.dx = text;
+  run_far_call(in, r);
+}
 
 void star_command(Interpreter& in, uint16_t pos) { call_command_vector(in, pos); }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "asm/call_statements.h"
 #include "core/errors.h"
 #include "core/line_numbers.h"
 #include "core/tokens.h"
@@ -142,7 +143,7 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     maths<tangent>,             // &B7 TAN
     to_p,                       // &B8 TO (TOP)
     true_value,                 // &B9 TRUE
-    unavailable_function,       // &BA USR
+    usr_function,               // &BA USR
     val_function,               // &BB VAL
     fn_vpos,                    // &BC VPOS
     chr,                        // &BD CHR$

@@ -207,15 +207,16 @@ TEST_F(ListerTest, LineNumberTokensListInDecimal) {
 
 TEST_F(ListerTest, ALineWithoutItsCrStillEnds) {
   in.mem.fill(0, 0x10000, 'A');
-  // Zero bytes list as nothing: WIDTH, the *SPOOL handle and *OPT stream
-  // (so that output goes to the screen alone), and the VDU driver's state
-  // (so that it is idle).
+  // Zero bytes list as nothing: WIDTH, the output vector (so that its
+  // default routine runs), the *SPOOL handle and *OPT stream (so that output
+  // goes to the screen alone), and the VDU driver's state (so that it is idle).
   in.ws.set_width(0);
+  in.mem.set_dword(0x0304, 0);
   in.mem.set_word(0x031C, 0);
   in.mem.set_word(0x0326, 0);
   in.mem.fill(0x0338, 0x2C, 0);
   list_line_text(in, 0x1000);
-  EXPECT_EQ(screen.size(), 0xFFFFu + 2 - 4 - 0x2C);
+  EXPECT_EQ(screen.size(), 0xFFFFu + 2 - 8 - 0x2C);
   EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n");
 }
 

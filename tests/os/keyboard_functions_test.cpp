@@ -38,7 +38,7 @@ TEST_F(KeyboardFunctions, GetWaitsForAKey) {
 
 TEST_F(KeyboardFunctions, GetWithABracketIsNotAKeyRead) {
   feed_keys("A");
-  EXPECT_EQ(error_of([&] { eval(GET + "(96)"); }), err::kSyntax);
+  EXPECT_EQ(eval(GET + "(96)").number, int_value(255)) << "a port read: nothing behind port &60";
   EXPECT_EQ(feed.keys.size(), 1u);
 }
 

@@ -1,0 +1,33 @@
+// The 8086 core's view of the PC: the address space (display memory through
+// the video adapter) and the I/O ports that the model has devices behind.
+//
+// Ports: the video adapter's own (see VideoAdapter::decodes_port), and the
+// game port 201h with no joystick attached (buttons released, the axis
+// one-shots already timed out). Every other port reads as 0xFF and ignores
+// writes, as an empty PC bus does.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/cpu/address_space_bus.h"
+#include "pc/video/video_adapter.h"
+
+namespace kvo {
+
+constexpr uint16_t kGamePort = 0x201;
+// Buttons (bits 4-7) read 1 when released; axis bits 0-3 read 0 once their
+// one-shot has run out, which with nothing plugged in is at once.
+constexpr uint8_t kGamePortIdle = 0xF0;
+
+class PcBus : public AddressSpaceBus {
+ public:
+  PcBus(AddressSpace& memory, VideoAdapter& video) : AddressSpaceBus(memory), video_(video) {}
+
+  uint8_t in8(uint16_t port) override;
+  void out8(uint16_t port, uint8_t value) override;
+
+ private:
+  VideoAdapter& video_;
+};
+
+}  // namespace kvo
