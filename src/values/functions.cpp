@@ -21,9 +21,6 @@
 namespace kvo {
 namespace {
 
-// Keywords whose functions are not part of this build yet.
-Value unavailable_function(Interpreter&, uint16_t&) { signal_error(err::kSyntax); }
-
 // &8D and three bytes in &40-&7F holding a line number.
 Value line_number(Interpreter& in, uint16_t& pos) { return Value::of(int_value(decode_line_number(in.mem, pos))); }
 
