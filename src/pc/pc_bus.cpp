@@ -10,8 +10,8 @@ uint8_t PcBus::in8(uint16_t port) {
 
 void PcBus::out8(uint16_t port, uint8_t value) {
   if (VideoAdapter::decodes_port(port)) video_.io_write(port, value);
-  // A write to the game port starts its one-shots; with no joystick they end
-  // at once, so there is nothing to keep.
+  // A write to the game port starts its one-shots; with no joystick they
+  // never end, so there is nothing to keep.
 }
 
 }  // namespace kvo

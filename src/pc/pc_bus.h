@@ -15,9 +15,10 @@
 namespace kvo {
 
 constexpr uint16_t kGamePort = 0x201;
-// Buttons (bits 4-7) read 1 when released; axis bits 0-3 read 0 once their
-// one-shot has run out, which with nothing plugged in is at once.
-constexpr uint8_t kGamePortIdle = 0xF0;
+// No joystick is plugged in: the buttons (bits 4-7) read 1, released, and
+// the axis one-shots (bits 0-3), with no resistance to time them, never run
+// out and read 1 too.
+constexpr uint8_t kGamePortIdle = 0xFF;
 
 class PcBus : public AddressSpaceBus {
  public:

@@ -10,11 +10,10 @@ constexpr int32_t kSoundRingBytes = 45;
 constexpr int32_t kSoundEntryBytes = 3;
 constexpr int kAxisReads = 256;
 
-// The PC model has no game port: port 201h is unconnected and reads as all
-// ones, which is what a port without a joystick shows (no button pressed,
-// every axis timer still running). Writing it starts nothing.
-uint8_t read_game_port(Interpreter&) { return 0xFF; }
-void start_game_port_timers(Interpreter&, uint8_t) {}
+// Port 201h of the PC model: a game port with no joystick.
+constexpr uint16_t kGamePort = 0x201;
+uint8_t read_game_port(Interpreter& in) { return in.pc.bus.in8(kGamePort); }
+void start_game_port_timers(Interpreter& in, uint8_t v) { in.pc.bus.out8(kGamePort, v); }
 
 int32_t buttons(Interpreter& in) {
   const uint8_t v = read_game_port(in);
