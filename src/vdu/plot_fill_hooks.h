@@ -1,8 +1,9 @@
 // The PLOT codes from 72 to 159 (row fills, triangles, rectangles,
 // parallelograms, flood fills and circles) arrive here with the plot
-// action already in plot_action and the point history shifted. The area
-// fills and circles are not part of this build: each hook accepts its call
-// and draws nothing, so those codes only move the graphics cursor.
+// action already in plot_action and the point history shifted. Each
+// works in device coordinates and writes through the Plotter, so the
+// graphics window and the plot action apply. Only the flood fills raise
+// errors ("No room" when the machine stack runs out).
 #pragma once
 
 #include <cstdint>
