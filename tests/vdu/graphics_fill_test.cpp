@@ -1,4 +1,5 @@
 // Area fills and circles: shapes read back pixel by pixel.
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors.h"
@@ -134,6 +135,38 @@ TEST_F(GraphicsFill, FloodFillsFillTheInsideOfAnOutlineOnly) {
     EXPECT_EQ(lit_pixels(), 151u * 101) << k;
     EXPECT_EQ(pixel(49, 400), 0) << k;
     EXPECT_EQ(cursor_point().y, 0x8000 + kBottom - 100) << k;
+  }
+}
+
+// In every layout: an outline in colour 1 filled in colour 2 (through the
+// background) or up to the fill colour, which then must be the outline's.
+TEST_F(GraphicsFill, FloodFillsFillExactlyTheOutlinedBoxInEveryLayout) {
+  for (int m : {1, 0, 9, 16, 18}) {
+    for (int k : {133, 141}) {
+      mode(m);
+      gcol(0, 1);
+      move(101, 101);
+      draw(401, 101);
+      draw(401, 301);
+      draw(101, 301);
+      draw(101, 101);
+      if (k == 133) gcol(0, m == 0 ? 1 : 2);
+      plot(k, 250, 200);
+      const unsigned rows = pc.video.mode().height, cols = pc.video.mode().width;
+      unsigned lit = 0, left = cols, right = 0, top = rows, bottom = 0;
+      for (unsigned y = 0; y < rows; ++y) {
+        for (unsigned x = 0; x < cols; ++x) {
+          if (pixel(x, y) == 0) continue;
+          ++lit;
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+      EXPECT_LT(right - left, cols / 2) << "MODE " << m << " k " << k;
+      EXPECT_EQ(lit, (right - left + 1) * (bottom - top + 1)) << "MODE " << m << " k " << k;
+      const uint8_t inside = pixel((left + right) / 2, (top + bottom) / 2);
+      EXPECT_EQ(inside == pixel(left, top), k == 141 || m == 0) << "MODE " << m << " k " << k;
+    }
   }
 }
 
