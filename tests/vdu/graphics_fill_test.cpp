@@ -170,12 +170,17 @@ TEST_F(GraphicsFill, FloodFillsFillExactlyTheOutlinedBoxInEveryLayout) {
   }
 }
 
-TEST_F(GraphicsFill, FloodFillOfTheWholeScreenAndOneThatNeverEndsRunsOutOfRoom) {
+TEST_F(GraphicsFill, FloodFillsCoverTheScreenStopForEscapeAndRunOutOfRoomWhenEndless) {
   mode(18);
   plot(133, 640, 480);
   EXPECT_EQ(lit_pixels(), 640u * 480);
 
   mode(18);
+  in.ws.set_status_flags(uint8_t(in.ws.status_flags() | status::kEscapePending));
+  plot(133, 640, 480);  // a pending Escape stops the fill before it starts
+  EXPECT_EQ(lit_pixels(), 0u);
+  in.ws.set_status_flags(uint8_t(in.ws.status_flags() & ~status::kEscapePending));
+
   in.ws.set_heap_top(0x2000);  // a program's variables below the stack, as at run time
   const uint32_t sp = in.sp;
   try {
