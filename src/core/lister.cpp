@@ -51,15 +51,7 @@ void ListIndent::note(uint8_t byte) {
   }
 }
 
-void print_line_number(Interpreter& in, uint16_t number) {
-  char digits[kLineNumberColumns];
-  int n = 0;
-  do {
-    digits[n++] = char('0' + number % 10);
-    number = uint16_t(number / 10);
-  } while (number != 0);
-  while (n > 0) print_char(in, uint8_t(digits[--n]));
-}
+void print_line_number(Interpreter& in, uint16_t number) { print_decimal(in, number); }
 
 void print_line_number_right_aligned(Interpreter& in, uint16_t number) {
   print_spaces(in, kLineNumberColumns - digit_count(number));
