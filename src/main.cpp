@@ -1,14 +1,18 @@
 // The command line: options, the front end, and the interpreter thread.
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "core/command_line_program.h"
 #include "core/interpreter.h"
 #include "core/startup.h"
 #include "front/front_end.h"
+#include "front/program_file_tool.h"
 #include "pc/pc_model.h"
 
 namespace {
@@ -36,8 +40,34 @@ const char kUsage[] =
     "  --printer FILE      append printer output to FILE\n"
     "  --drive X=DIR       map drive letter X to the directory DIR\n"
     "  --sandbox DIR       confine every path to DIR and refuse external commands\n"
-    "  --help              show this help\n"
-    "  --version           show the version\n";
+    "  --list FILE         print the program file FILE as LIST shows it, and end\n"
+    "  --tokenise IN OUT   write the program file IN (or a listing) tokenised to OUT\n"
+    "  -h, --help          show this help\n"
+    "  --version           show the version and the optional features built in\n"
+    "  --                  end of the options: what follows is the command tail\n"
+    "\n"
+    "A program file is tokenised, or a text listing of numbered lines (LF or CR LF\n"
+    "line ends, an optional #! first line), tokenised as if typed.\n"
+    "\n"
+    "Exit status: 0 normally; 1 when a program file cannot be used, --screen or\n"
+    "--png cannot be written, or the program named here stopped on an untrapped\n"
+    "error before the end of input; 2 for a wrong command line.\n";
+
+// The optional parts this build has, for --version.
+constexpr const char* kBuildFeatures[] = {
+#ifdef KVO_HAVE_SDL2
+    "window", "sound",
+#endif
+#ifdef KVO_HAVE_CHAFA
+    "terminal graphics",
+#endif
+    nullptr};
+
+std::string build_features() {
+  std::string features;
+  for (const char* const* f = kBuildFeatures; *f != nullptr; ++f) features += (features.empty() ? "" : ", ") + std::string(*f);
+  return features.empty() ? "none" : features;
+}
 
 struct ThreadJob {
   kvo::Interpreter* interpreter;
@@ -85,6 +115,23 @@ bool take_value(int argc, char** argv, int& i, std::string& out) {
   return true;
 }
 
+int report_tool(int status, const std::string& problem) {
+  if (status != kvo::kExitSuccess) std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+  return status;
+}
+
+// --terminal draws on standard output, which must be a terminal; keys may
+// come from a pipe (they are typed as they arrive), which is worth a word.
+bool check_terminal() {
+  if (!isatty(STDOUT_FILENO)) {
+    std::fputs("kvobasic: --terminal needs a terminal on standard output (try --headless)\n", stderr);
+    return false;
+  }
+  if (!isatty(STDIN_FILENO))
+    std::fputs("kvobasic: standard input is not a terminal: its bytes are typed as keys\n", stderr);
+  return true;
+}
+
 // The DOS layer's settings from the command line.
 bool configure_dos(kvo::Dos& dos, const kvo::FrontEndOptions& options) {
   if (!options.printer_file.empty()) dos.set_printer_file(options.printer_file);
@@ -106,17 +153,30 @@ bool configure_dos(kvo::Dos& dos, const kvo::FrontEndOptions& options) {
 int main(int argc, char** argv) {
   kvo::FrontEndOptions options;
   std::vector<std::string> tail_words;
+  bool options_ended = false;
+  std::string problem;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool ok = true;
-    if (!tail_words.empty() || arg.empty() || arg[0] != '-' || arg.size() == 1 || arg[1] != '-') {
+    if (options_ended || !tail_words.empty() || arg.empty() || arg[0] != '-' || arg.size() == 1 ||
+        (arg[1] != '-' && arg != "-h")) {
       tail_words.push_back(arg);  // the command tail, "/5 PROG" included
-    } else if (arg == "--help") {
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      return 0;
+      return kvo::kExitSuccess;
     } else if (arg == "--version") {
-      std::puts("kvobasic 4.82");
-      return 0;
+      std::printf("kvobasic 4.82\noptional features: %s\n", build_features().c_str());
+      return kvo::kExitSuccess;
+    } else if (arg == "--list") {
+      std::string file;
+      if (!take_value(argc, argv, i, file)) return kvo::kExitUsage;
+      return report_tool(kvo::list_program_file(file, std::cout, problem), problem);
+    } else if (arg == "--tokenise") {
+      std::string from, to;
+      if (!take_value(argc, argv, i, from) || !take_value(argc, argv, i, to)) return kvo::kExitUsage;
+      return report_tool(kvo::tokenise_program_file(from, to, problem), problem);
     } else if (arg == "--headless") {
       options.kind = kvo::FrontEndKind::kHeadless;
     } else if (arg == "--terminal") {
@@ -147,28 +207,29 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kvobasic: unknown option %s (try --help)\n", arg.c_str());
       ok = false;
     }
-    if (!ok) return 2;
+    if (!ok) return kvo::kExitUsage;
   }
 
   std::string tail;
   for (const std::string& w : tail_words) tail += (tail.empty() ? "" : " ") + w;
 
   auto pc = std::make_unique<kvo::PcModel>();
-  if (!configure_dos(pc->dos, options)) return 2;
+  if (options.kind == kvo::FrontEndKind::kTerminal && !check_terminal()) return kvo::kExitUsage;
+  if (!configure_dos(pc->dos, options)) return kvo::kExitFailure;
   auto interpreter = std::make_unique<kvo::Interpreter>(*pc);
   interpreter->max_expression_depth = kMaxExpressionDepth;
-  std::string problem;
   auto front = kvo::make_front_end(*pc, options, problem);
   if (!front) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
-    return 2;
+    return kvo::kExitFailure;
   }
   ThreadJob job{interpreter.get(), tail, front.get()};
   int status = run_on_large_stack(job);
   front->finish();
+  if (!front->finished_ok() && status == kvo::kExitSuccess) status = kvo::kExitFailure;
   if (!options.png_file.empty() && !kvo::save_final_frame(*pc, options.png_file, problem)) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
-    if (status == 0) status = 1;
+    if (status == kvo::kExitSuccess) status = kvo::kExitFailure;
   }
   return status;
 }

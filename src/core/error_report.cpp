@@ -1,5 +1,6 @@
 #include "core/error_report.h"
 
+#include "core/keyword_table.h"
 #include "core/lister.h"
 #include "core/program_store.h"
 #include "core/tokens.h"
@@ -51,6 +52,18 @@ void report_error(Interpreter& in, const BasicError& e) {
     close_all_channels(in);
   }
   print_newline(in);
+}
+
+std::string message_as_text(MessageRef ref) {
+  std::string text;
+  for (const uint8_t* p = message_text(ref); *p != 0; ++p) {
+    if (*p >= 0x0A && *p <= 0x7F) {
+      text += char(*p);
+    } else {
+      text += token_text(*p);
+    }
+  }
+  return text;
 }
 
 uint16_t stmt_report(Interpreter& in, uint16_t pos) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/errors.h"
 #include "core/interpreter.h"
@@ -16,6 +17,10 @@ bool error_is_trapped(const Interpreter& in, const BasicError& e, uint32_t regio
 uint16_t enter_error_handler(Interpreter& in, const BasicError& e);
 // Records e and prints the report; the caller then enters the prompt loop.
 void report_error(Interpreter& in, const BasicError& e);
+
+// A message as plain text, its keyword tokens and fragments expanded (for
+// reports that leave the screen: standard error, a listing's problem).
+std::string message_as_text(MessageRef ref);
 
 uint16_t stmt_report(Interpreter& in, uint16_t pos);
 // ON ERROR [LOCAL | OFF]; pos is after ERROR.

@@ -28,6 +28,7 @@ struct PromptRestart {};
 // End the interpreter with a process status (*BYE, *QUIT, end of input).
 struct InterpreterExit {
   int status;
+  bool end_of_input = false;  // the keyboard has no more keys to give
 };
 
 // Raise built-in error n with its ErrorTable message.

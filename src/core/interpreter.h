@@ -44,6 +44,10 @@ struct Interpreter {
   // The value an FN body's `=` hands back to the calling expression (a
   // string result is in line_buffer).
   FnResult fn_result;
+
+  // The last byte key_read took from the *EXEC file was a CR: the LF of a
+  // CR LF line end is passed on as it is, a lone LF becomes the Return key.
+  bool exec_after_cr = false;
 };
 
 }  // namespace kvo

@@ -1,6 +1,7 @@
 #include "core/program_commands.h"
 
 #include "core/errors.h"
+#include "core/program_loader.h"
 #include "core/program_store.h"
 #include "exec/simple_statements.h"
 #include "exec/statement_loop.h"

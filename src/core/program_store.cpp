@@ -1,7 +1,6 @@
 #include "core/program_store.h"
 
 #include "core/errors.h"
-#include "os/file_blocks.h"
 #include "values/print_char.h"
 
 namespace kvo {
@@ -105,18 +104,6 @@ void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length
   mem.copy(uint16_t(p + 3), text, uint32_t(text_length));
   mem.set_byte(uint16_t(p + length - 1), kCR);
   in.ws.set_top(uint16_t(old_top + length));
-  seal_program(in);
-}
-
-void load_program(Interpreter& in) {
-  uint16_t page = in.ws.page();
-  uint32_t limit = in.sp >= 257 ? in.sp - 257 : 0;
-  uint32_t capacity = limit > page ? limit - page : 0;
-  LoadedBlock loaded = load_file_block(in, ws::kLineBuffer, kBasicSegment, page, capacity);
-  if (loaded.count == capacity) {
-    new_program(in);
-    signal_error(err::kNoRoom);
-  }
   seal_program(in);
 }
 

@@ -40,8 +40,5 @@ uint16_t line_of_position(const Interpreter& in, uint16_t p);
 // Stores (or, with empty text, deletes) line `number` from `text_length`
 // tokenised bytes at `text` (outside the program area).
 void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length);
-// Reads the program file named in line_buffer to PAGE; "No room" if it may
-// not have fitted.
-void load_program(Interpreter& in);
 
 }  // namespace kvo

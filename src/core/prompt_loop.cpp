@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/command_line_program.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/line_numbers.h"
@@ -66,32 +67,46 @@ void interpreter_top_level(Interpreter& in, bool chain_first) {
   // What the next pass starts with: RUN and CHAIN restart the program with a
   // clean host stack, and an error is reported inside the pass so that a
   // failure while reporting is handled like any other.
-  std::optional<uint16_t> run_line;
+  constexpr int kNoRun = -1;
+  int run_line = kNoRun;  // the line RUN or CHAIN starts at
   std::optional<BasicError> error;
   bool chain = chain_first;
-  for (;;) {
-    try {
-      if (error) {
-        BasicError e = *error;
-        error.reset();
-        report_error(in, e);
+  // The command-line program runs (CHAINs included) until the first prompt.
+  bool program_running = chain_first;
+  bool program_failed = false;
+  try {
+    for (;;) {
+      try {
+        if (error) {
+          BasicError e = *error;
+          error.reset();
+          report_error(in, e);
+          if (program_running) {
+            program_failed = true;
+            report_on_standard_error(in, e);
+          }
+        }
+        if (chain) {
+          chain = false;
+          chain_command_line_program(in);
+        }
+        if (run_line != kNoRun) {
+          uint16_t line = uint16_t(run_line);
+          run_line = kNoRun;
+          statement_loop(in, next_line(in, line), kOutermostRegion);
+        }
+        program_running = false;
+        for (;;) prompt_once(in);
+      } catch (const RunProgram& run) {
+        run_line = run.line;
+      } catch (const PromptRestart&) {
+      } catch (const BasicError& e) {
+        error = e;
       }
-      if (chain) {
-        chain = false;
-        chain_line_buffer(in);
-      }
-      if (run_line) {
-        uint16_t line = *run_line;
-        run_line.reset();
-        statement_loop(in, next_line(in, line), kOutermostRegion);
-      }
-      for (;;) prompt_once(in);
-    } catch (const RunProgram& run) {
-      run_line = run.line;
-    } catch (const PromptRestart&) {
-    } catch (const BasicError& e) {
-      error = e;
     }
+  } catch (InterpreterExit& exit) {
+    if (exit.end_of_input && program_failed) exit.status = kExitFailure;
+    throw;
   }
 }
 

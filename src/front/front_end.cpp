@@ -55,11 +55,16 @@ class HeadlessAdapter : public FrontEnd {
 
   void finish() override {
     std::string problem;
-    if (!headless_.finish(problem)) std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+    if (!headless_.finish(problem)) {
+      std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+      finished_ok_ = false;
+    }
   }
+  bool finished_ok() const override { return finished_ok_; }
 
  private:
   HeadlessFrontEnd headless_;
+  bool finished_ok_ = true;
 };
 
 class TerminalAdapter : public FrontEnd {

@@ -39,6 +39,9 @@ class FrontEnd {
   virtual void interpreter_ended() {}
   // After the interpreter has ended: final screen files, terminal restored.
   virtual void finish() = 0;
+  // After finish(): false when a final file (--screen) could not be written
+  // (finish() has said why on standard error).
+  virtual bool finished_ok() const { return true; }
 };
 
 // Writes the final frame of the video adapter to a PNG file (--png); call

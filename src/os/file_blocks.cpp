@@ -23,20 +23,26 @@ uint16_t open_for_loading(Interpreter& in, const std::string& name) {
 
 }  // namespace
 
-LoadedBlock load_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset,
-                            uint32_t maximum) {
+std::vector<uint8_t> read_file_bytes(Interpreter& in, uint16_t name_text, uint32_t maximum) {
   parse_file_name_with_extension(in, name_text);
   uint16_t handle = open_for_loading(in, stored_file_name(in));
-  maximum = std::min(maximum, kMaxFileBlock);
   std::vector<uint8_t> block(maximum);
   DosResult read = in.pc.dos.read(handle, block.data(), maximum);
   DosResult closed = in.pc.dos.close(handle);
   if (!read.ok()) raise_dos_error(in, read.error);
-  for (uint32_t i = 0; i < read.value; ++i)
-    in.pc.memory.write8(linear_address(segment, uint16_t(offset + i)), block[i]);
   if (!closed.ok()) raise_dos_error(in, closed.error);
   check_critical_error(in);
-  return LoadedBlock{read.value, read.value < maximum};
+  block.resize(read.value);
+  return block;
+}
+
+LoadedBlock load_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset,
+                            uint32_t maximum) {
+  maximum = std::min(maximum, kMaxFileBlock);
+  std::vector<uint8_t> block = read_file_bytes(in, name_text, maximum);
+  for (uint32_t i = 0; i < block.size(); ++i)
+    in.pc.memory.write8(linear_address(segment, uint16_t(offset + i)), block[i]);
+  return LoadedBlock{uint32_t(block.size()), block.size() < maximum};
 }
 
 void save_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset,

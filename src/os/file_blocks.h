@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/interpreter.h"
 
@@ -23,6 +24,10 @@ struct LoadedBlock {
 // "File not found" if it does not exist.
 LoadedBlock load_file_block(Interpreter& in, uint16_t name_text, uint16_t segment, uint16_t offset,
                             uint32_t maximum);
+
+// The bytes of the named file, at most maximum of them (a longer file is
+// cut there). "File not found" if it does not exist.
+std::vector<uint8_t> read_file_bytes(Interpreter& in, uint16_t name_text, uint32_t maximum);
 
 // Writes length bytes (at most kMaxFileBlock) to the named file. The file
 // is replaced only once the new contents are completely written: a write

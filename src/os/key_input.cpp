@@ -14,6 +14,8 @@ namespace kvo {
 namespace {
 
 constexpr uint8_t kEscapeKey = 27;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kFirstDefinableKey = 0x80;
 constexpr uint8_t kLastDefinableKey = 0x9B;
 
@@ -66,9 +68,12 @@ void note_escape(Interpreter& in, const KeyCode& key) {
 
 // One byte of the *EXEC file. The handle is held at 0 during the read, so
 // a read error leaves *EXEC off; the file closes once its end is read.
+// A lone LF (a Linux line end) reads as CR.
 KeyCode exec_byte(Interpreter& in, uint16_t handle) {
   in.mem.set_word(ws::kExecHandle, 0);
-  const uint8_t b = read_from_dos_handle(in, handle);
+  uint8_t b = read_from_dos_handle(in, handle);
+  if (b == kLineFeed && !in.exec_after_cr) b = kCarriageReturn;
+  in.exec_after_cr = b == kCarriageReturn;
   if (dos_handle_at_end(in, handle)) {
     close_dos_handle(in, handle);
   } else {
@@ -114,7 +119,7 @@ KeyCode key_read(Interpreter& in) {
   if (exec != 0) return exec_byte(in, exec);
   KeyCode key;
   while (!key_fetch(in, key)) {
-    if (!in.pc.keyboard.wait_for_key()) throw InterpreterExit{0};
+    if (!in.pc.keyboard.wait_for_key()) throw InterpreterExit{0, true};
   }
   note_escape(in, key);
   return key;

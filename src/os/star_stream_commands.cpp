@@ -13,6 +13,7 @@ namespace kvo {
 namespace {
 
 constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
 
 uint16_t open_existing(Interpreter& in, uint16_t text, OpenMode mode) {
   const uint16_t handle = channel_open(in, text, mode);
@@ -38,6 +39,7 @@ void spool_to(Interpreter& in, uint16_t text, OpenMode mode) {
 void star_exec(Interpreter& in, uint16_t text) {
   if (in.mem.word(ws::kExecHandle) != 0) return;
   in.mem.set_word(ws::kExecHandle, open_existing(in, text, OpenMode::kRead));
+  in.exec_after_cr = false;
 }
 
 void star_spool(Interpreter& in, uint16_t text) { spool_to(in, text, OpenMode::kCreate); }
@@ -45,9 +47,13 @@ void star_spoolon(Interpreter& in, uint16_t text) { spool_to(in, text, OpenMode:
 
 void star_type(Interpreter& in, uint16_t text) {
   const uint16_t handle = open_existing(in, text, OpenMode::kRead);
+  bool after_cr = false;
   for (;;) {
     const ChannelByte b = channel_read_byte(in, handle);
     if (b.at_end) break;
+    // A lone LF (a Linux line end) ends the line as CR LF does.
+    if (b.value == kLf && !after_cr) print_entry(in, kCr);
+    after_cr = b.value == kCr;
     print_entry(in, b.value);
     escape_poll(in);
     if (escape_pending(in)) break;

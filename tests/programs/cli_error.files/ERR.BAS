@@ -1,0 +1,2 @@
+10 PRINT "ERR"
+20 PRINT 1/0
