@@ -60,7 +60,7 @@ StartStep read_start_step(Interpreter& in, uint16_t& pos) {
   if (!end_of_statement(in, p)) {
     pos = uint16_t(p + 1);
     s.step = parse_line_number(mem, pos);
-    if (s.step == 0) signal_error(0, "Silly");
+    if (s.step == 0) signal_error(err::kNoRoom, "Silly");
   }
   return s;
 }
@@ -95,7 +95,7 @@ uint16_t stmt_renumber(Interpreter& in, uint16_t pos) {
     mem.set_word(uint16_t(entry), line_number_at(mem, line));
     mem.set_word(uint16_t(entry + 2), uint16_t(next_number));
     entry += 4;
-    if (entry + 512 >= in.sp - 1) signal_error(0, "RENUMBER space");
+    if (entry + 512 >= in.sp - 1) signal_error(err::kNoRoom, "RENUMBER space");
     next_number += s.step;
   }
   mem.set_word(uint16_t(entry), kTableEnd);

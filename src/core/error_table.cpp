@@ -60,6 +60,7 @@ constexpr const char* kErrorTable[] = {
     /* 45 */ "\x01#",
 };
 constexpr int kBuiltInCount = int(std::size(kErrorTable));
+static_assert(kBuiltInCount == err::kLastBuiltIn + 1, "a message for every built-in error number");
 
 // Constant texts raised with their own message; registered on first use.
 constexpr int kMaxCustomMessages = 512;

@@ -17,15 +17,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int kErrNoFor = 32;
-constexpr int kErrCantMatchFor = 33;
-constexpr int kErrForVariable = 34;
-constexpr int kErrNoTo = 36;
-constexpr int kErrNoGosub = 38;
-constexpr int kErrOnSyntax = 39;
-constexpr int kErrOnRange = 40;
-constexpr int kErrNoRepeat = 43;
-
 // The line that GOTO, GOSUB, THEN and ELSE name, entered with TRACE output.
 uint16_t jump_to_line(Interpreter& in, int32_t number) {
   if (number < 0 || number > 0xFFFF) signal_error(err::kNoSuchLine);
@@ -92,7 +83,7 @@ uint16_t stmt_gosub(Interpreter& in, uint16_t pos) {
 
 uint16_t stmt_return(Interpreter& in, uint16_t) {
   unwind_error_local_frames(in);
-  if (top_frame_tag(in, frame::kGosubSize) != frame::kGosubTag) signal_error(kErrNoGosub);
+  if (top_frame_tag(in, frame::kGosubSize) != frame::kGosubTag) signal_error(err::kNoGosub);
   uint16_t back = frame_word(in, frame::kReturnPosition);
   drop_frame(in, frame::kGosubSize);
   return back;
@@ -111,11 +102,11 @@ uint16_t stmt_on(Interpreter& in, uint16_t pos) {
   int32_t selector = evaluate_integer(in, pos);
   skip_spaces(in.mem, pos);
   uint8_t kind = in.mem.byte(pos);
-  if (kind != tok::kGoto && kind != tok::kGosub && kind != tok::kProc) signal_error(kErrOnSyntax);
+  if (kind != tok::kGoto && kind != tok::kGosub && kind != tok::kProc) signal_error(err::kOnSyntax);
   pos = uint16_t(pos + 1);
   uint8_t separator = kind == tok::kProc ? tok::kProc : ',';
   uint16_t item = selector >= 1 && selector <= 255 ? find_on_item(in, pos, selector - 1, separator) : 0;
-  if (item == 0) return take_else_branch(in, pos, kErrOnRange);
+  if (item == 0) return take_else_branch(in, pos, err::kOnRange);
   if (kind == tok::kGoto) return jump_to_line(in, operand_integer(in, item));
   uint16_t end = skip_statement(in, item);
   if (kind == tok::kGosub) {
@@ -135,7 +126,7 @@ uint16_t stmt_repeat(Interpreter& in, uint16_t pos) {
 
 uint16_t stmt_until(Interpreter& in, uint16_t pos) {
   unwind_error_local_frames(in);
-  if (top_frame_tag(in, frame::kRepeatSize) != frame::kRepeatTag) signal_error(kErrNoRepeat);
+  if (top_frame_tag(in, frame::kRepeatSize) != frame::kRepeatTag) signal_error(err::kNoRepeat);
   if (evaluate_integer(in, pos) == 0) return frame_word(in, frame::kReturnPosition);
   drop_frame(in, frame::kRepeatSize);
   return pos;
@@ -143,13 +134,13 @@ uint16_t stmt_until(Interpreter& in, uint16_t pos) {
 
 uint16_t stmt_for(Interpreter& in, uint16_t pos) {
   VariableRef var = find_or_create_variable(in, pos);
-  if (is_string_type(var.type)) signal_error(kErrForVariable);
+  if (is_string_type(var.type)) signal_error(err::kForVariable);
   skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) != '=') signal_error(err::kMistake);
   pos = uint16_t(pos + 1);
   store_number(in, var, evaluate_number(in, pos));
   skip_spaces(in.mem, pos);
-  if (in.mem.byte(pos) != tok::kTo) signal_error(kErrNoTo);
+  if (in.mem.byte(pos) != tok::kTo) signal_error(err::kNoTo);
   pos = uint16_t(pos + 1);
   Number limit = evaluate_number(in, pos);
   Number step = int_value(1);
@@ -173,7 +164,7 @@ uint16_t stmt_next(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
   for (;;) {
     unwind_error_local_frames(in);
-    if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(kErrNoFor);
+    if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kNoFor);
     uint16_t p = pos;
     if (!end_of_statement(in, p) && mem.byte(p) != ',') {
       Lookup named = find_variable(in, pos);
@@ -181,7 +172,7 @@ uint16_t stmt_next(Interpreter& in, uint16_t pos) {
       while (frame_word(in, frame::kForVariable) != address || !named.found()) {
         drop_frame(in, frame::kForSize);
         unwind_error_local_frames(in);
-        if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(kErrCantMatchFor);
+        if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kCantMatchFor);
       }
     }
     uint16_t base = uint16_t(in.sp);

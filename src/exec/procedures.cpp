@@ -14,11 +14,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int kErrNotLocal = 12;
-constexpr int kErrNoProc = 13;
-constexpr int kErrNoSuchFnProc = 29;
-constexpr int kErrBadCall = 30;
-constexpr int kErrArguments = 31;
 // A formal list holds at most one parameter per two bytes of a line.
 constexpr int kMaxParameters = 128;
 
@@ -145,9 +140,9 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
   int count = 0;
   for (;;) {
     skip_spaces(mem, def);
-    if (count == kMaxParameters) signal_error(kErrArguments);
+    if (count == kMaxParameters) signal_error(err::kArguments);
     Lookup found = find_variable(in, def);
-    if (found.status == LookupStatus::kNotAName) signal_error(kErrArguments);
+    if (found.status == LookupStatus::kNotAName) signal_error(err::kArguments);
     VariableRef var = found.found() ? found.ref : create_variable(in, def, found.link);
     formals[count++] = var;
     push_local(in, var);
@@ -171,7 +166,7 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
     check_stack_room(in);
     skip_spaces(mem, pos);
     uint8_t expected = i + 1 < count ? ',' : ')';
-    if (mem.byte(pos) != expected) signal_error(kErrArguments);
+    if (mem.byte(pos) != expected) signal_error(err::kArguments);
     pos = uint16_t(pos + 1);
   }
   for (int i = count; i-- > 0;) {
@@ -189,14 +184,14 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
 uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos, uint16_t return_position) {
   BasicMemory& mem = in.mem;
   check_stack_room(in);
-  if (!is_identifier_char(mem.byte(pos))) signal_error(kErrBadCall);
+  if (!is_identifier_char(mem.byte(pos))) signal_error(err::kBadCall);
   int n = definition_name_length(mem, pos);
   uint16_t link;
   uint16_t record = find_definition(in, is_fn, pos, n, link);
   if (record == 0) {
     register_definitions(in);
     record = find_definition(in, is_fn, pos, n, link);
-    if (record == 0) signal_error(kErrNoSuchFnProc);
+    if (record == 0) signal_error(err::kNoSuchFnProc);
   }
   uint16_t body = definition_position(in, record, n);
   bool has_arguments = mem.byte(uint16_t(pos + n - 1)) == '(';
@@ -246,13 +241,13 @@ uint16_t stmt_proc(Interpreter& in, uint16_t pos) {
   // follow the token directly: PROC P is a bad call, not a call of P.
   if (in.mem.byte(uint16_t(pos - 1)) == ' ') {
     check_stack_room(in);
-    signal_error(kErrBadCall);
+    signal_error(err::kBadCall);
   }
   return call_procedure(in, pos);
 }
 
 uint16_t stmt_endproc(Interpreter& in, uint16_t) {
-  if (!unwind_to(in, frame::kProcTag)) signal_error(kErrNoProc);
+  if (!unwind_to(in, frame::kProcTag)) signal_error(err::kNoProc);
   uint16_t back = frame_word(in, frame::kReturnPosition);
   drop_frame(in, frame::kCallSize);
   return back;
@@ -261,7 +256,7 @@ uint16_t stmt_endproc(Interpreter& in, uint16_t) {
 uint16_t stmt_local(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
   uint16_t top = top_frame_tag(in);
-  if (top != frame::kProcTag && top != frame::kFnTag && top != frame::kLocalTag) signal_error(kErrNotLocal);
+  if (top != frame::kProcTag && top != frame::kFnTag && top != frame::kLocalTag) signal_error(err::kNotLocal);
   uint16_t list = pos;
   for (;;) {
     push_local(in, find_or_create_variable(in, pos));

@@ -21,8 +21,10 @@ namespace kvo {
 
 uint16_t stmt_unavailable(Interpreter&, uint16_t) { signal_error(err::kSyntax); }
 
-// Indexed by token - &C6; keep in token order.
-const StatementHandler kStatementTable[kStatementCount] = {
+namespace {
+
+// Indexed by token - tok::kFirstStatement; keep in token order.
+constexpr auto kHandlers = std::to_array<StatementHandler>({
     /* C6 AUTO     */ stmt_auto,
     /* C7 DELETE   */ stmt_delete,
     /* C8 LOAD     */ stmt_load,
@@ -81,6 +83,13 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* FD UNTIL    */ stmt_until,
     /* FE WIDTH    */ stmt_width,
     /* FF OSCLI    */ stmt_oscli,
-};
+});
+// One entry per token from the first statement token to &FF.
+static_assert(kHandlers.size() == kStatementCount);
+static_assert(tok::kAuto == tok::kFirstStatement && tok::kOscli == 0xFF);
+
+}  // namespace
+
+const std::array<StatementHandler, kStatementCount> kStatementTable = kHandlers;
 
 }  // namespace kvo

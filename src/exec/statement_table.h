@@ -1,12 +1,15 @@
 // Statement dispatch: one handler per statement token &C6 to &FF.
 #pragma once
 
+#include <array>
+
+#include "core/tokens.h"
 #include "exec/statement_loop.h"
 
 namespace kvo {
 
-constexpr int kStatementCount = 0x100 - 0xC6;
-extern const StatementHandler kStatementTable[kStatementCount];
+constexpr int kStatementCount = 0x100 - tok::kFirstStatement;
+extern const std::array<StatementHandler, kStatementCount> kStatementTable;
 
 // A statement whose subsystem is not built yet.
 uint16_t stmt_unavailable(Interpreter& in, uint16_t pos);

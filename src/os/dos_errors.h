@@ -9,23 +9,8 @@
 
 namespace kvo {
 
-// The BASIC errors of files and DOS (err::kFileNotFound, 214, is in
-// core/errors.h).
-namespace err {
-constexpr int kAccessDenied = 189;
-constexpr int kTooManyOpenFiles = 192;
-constexpr int kFileExists = 196;
-constexpr int kDiskFull = 198;
-constexpr int kDiskFault = 199;
-constexpr int kDiskReadOnly = 201;
-constexpr int kDeviceFault = 202;
-constexpr int kBadName = 204;
-constexpr int kBadDrive = 205;
-constexpr int kBadDirectory = 206;
-constexpr int kChannel = 222;
-constexpr int kBadString = 253;
-constexpr int kBadCommand = 254;
-}  // namespace err
+// The BASIC errors of files and DOS are err::kAccessDenied (189) to
+// err::kBadCommand (254) in core/errors.h.
 
 // The BASIC error a DOS error code becomes (kBadCommand for codes without
 // their own error).

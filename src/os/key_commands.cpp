@@ -13,7 +13,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int kBadKey = 251;
 constexpr uint32_t kArgumentLimit = 0xFFFF;  // larger numbers read as this
 
 uint16_t skip_spaces(const BasicMemory& mem, uint16_t pos) {
@@ -56,7 +55,7 @@ void set_status_bit(Interpreter& in, uint8_t bit, bool on) {
 
 void star_key(Interpreter& in, uint16_t text) {
   const uint32_t n = read_decimal(in.mem, text);
-  if (n >= uint32_t(kKeyCount)) signal_error(kBadKey, "Bad key");
+  if (n >= uint32_t(kKeyCount)) signal_error(err::kBadKey, "Bad key");
   if (!define_key(in, int(n), text)) raise_file_error(err::kBadString);
 }
 

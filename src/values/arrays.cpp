@@ -18,7 +18,7 @@ uint16_t size_address(uint16_t descriptor, int dimension) { return uint16_t(desc
 // heap_top, with the room checks every DIM makes.
 void reserve(Interpreter& in, uint32_t start, uint32_t count) {
   const uint32_t end = start + count;
-  if (end >= kHeapLimit || end + 512 >= in.sp) signal_error(kErrorDimSpace);
+  if (end >= kHeapLimit || end + 512 >= in.sp) signal_error(err::kDimSpace);
   in.ws.set_heap_top(uint16_t(end));
   in.mem.fill(uint16_t(start), count, 0);
 }
@@ -33,18 +33,18 @@ void declare_array(Interpreter& in, VariableRef array, uint16_t& pos) {
   int dimensions = 0;
   for (;;) {
     const int32_t bound = evaluate_integer(in, pos);
-    if (bound < 0 || dimensions == kMaxDimensions) signal_error(kErrorBadDim);
+    if (bound < 0 || dimensions == kMaxDimensions) signal_error(err::kBadDim);
     const uint32_t size = uint32_t(bound) + 1;
-    if (size >= 0x10000) signal_error(kErrorDimSpace);
+    if (size >= 0x10000) signal_error(err::kDimSpace);
     in.mem.set_word(size_address(descriptor, dimensions++), uint16_t(size));
     count *= size;
-    if (count >= 0x10000) signal_error(kErrorDimSpace);
+    if (count >= 0x10000) signal_error(err::kDimSpace);
     if (accept_comma(in, pos)) continue;
     expect_close_bracket(in, pos);
     break;
   }
   const uint32_t bytes = count * element_size(array.type);
-  if (bytes >= 0x10000) signal_error(kErrorDimSpace);
+  if (bytes >= 0x10000) signal_error(err::kDimSpace);
   const uint32_t start = uint32_t(size_address(descriptor, dimensions));
   in.mem.set_byte(descriptor, uint8_t(dimensions));
   reserve(in, start, bytes);
@@ -53,12 +53,12 @@ void declare_array(Interpreter& in, VariableRef array, uint16_t& pos) {
 // DIM name size: the variable gets heap_top, then size + 1 bytes go there.
 void declare_byte_block(Interpreter& in, uint16_t& pos) {
   Lookup l = find_variable(in, pos);
-  if (l.status == LookupStatus::kNotAName) signal_error(kErrorBadDim);
+  if (l.status == LookupStatus::kNotAName) signal_error(err::kBadDim);
   const VariableRef ref = l.found() ? l.ref : create_variable(in, pos, l.link);
-  if (is_string_type(ref.type) || ref.type == type_code::kByte) signal_error(kErrorBadDim);
+  if (is_string_type(ref.type) || ref.type == type_code::kByte) signal_error(err::kBadDim);
   store_number(in, ref, int_value(in.ws.heap_top()));
   const uint32_t bytes = uint32_t(evaluate_integer(in, pos)) + 1;
-  if (bytes >= 0x10000) signal_error(kErrorDimSpace);
+  if (bytes >= 0x10000) signal_error(err::kDimSpace);
   reserve(in, in.ws.heap_top(), bytes);
 }
 
@@ -75,7 +75,7 @@ void dim_item(Interpreter& in, uint16_t& pos) {
     // element cannot take a byte block either.
     pos = after;
     element_reference(in, l.ref, pos);
-    signal_error(kErrorBadDim);
+    signal_error(err::kBadDim);
   }
   declare_byte_block(in, pos);
 }
@@ -86,13 +86,13 @@ VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos)
   const BasicMemory& mem = in.mem;
   const uint16_t descriptor = array.address;
   const int dimensions = mem.byte(descriptor);
-  if (dimensions == 0) signal_error(kErrorArray);
+  if (dimensions == 0) signal_error(err::kArray);
   ++pos;
   uint32_t index = 0;
   for (int i = 0; i < dimensions; ++i) {
     const uint16_t subscript = uint16_t(evaluate_integer(in, pos));
     const uint16_t size = mem.word(size_address(descriptor, i));
-    if (subscript >= size) signal_error(kErrorSubscript);
+    if (subscript >= size) signal_error(err::kSubscript);
     index = (index * size + subscript) & 0xFFFF;
     if (i + 1 < dimensions) {
       expect_comma(in, pos);

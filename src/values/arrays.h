@@ -16,11 +16,6 @@
 
 namespace kvo {
 
-constexpr int kErrorBadDim = 10;
-constexpr int kErrorDimSpace = 11;
-constexpr int kErrorArray = 14;
-constexpr int kErrorSubscript = 15;
-
 // The element of the array whose descriptor is at array.address (array.type
 // the element type code), pos on the '(' of the subscripts; pos ends after
 // the ')'. Errors: "Array" (never dimensioned), "Subscript", "Missing ,"

@@ -17,8 +17,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int kErrOutOfData = 42;
-
 struct Answer {
   uint16_t start;
   uint8_t length;
@@ -166,7 +164,7 @@ uint16_t stmt_read(Interpreter& in, uint16_t pos) {
     // starts (and fails) at PAGE.
     if (mem.byte(data) == kCR || p == in.ws.page()) {
       p = find_token_line(in, tok::kData, p);
-      if (p == 0) signal_error(kErrOutOfData);
+      if (p == 0) signal_error(err::kOutOfData);
     }
     VariableRef var = find_or_create_variable(in, pos);
     if (is_string_type(var.type)) {

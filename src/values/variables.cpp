@@ -176,7 +176,7 @@ VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos) {
   if (l.found()) return l.ref;
   if (l.status == LookupStatus::kNotAName) signal_error(err::kSyntax);
   VariableRef ref = create_variable(in, pos, l.link);
-  if (l.is_array) signal_error(kErrorArray);
+  if (l.is_array) signal_error(err::kArray);
   return ref;
 }
 

@@ -12,7 +12,6 @@ namespace kvo {
 
 namespace {
 
-constexpr int kBadMode = 25;
 constexpr uint8_t kModeNumberMask = 127;
 constexpr uint8_t kLastStandardMode = 15;
 constexpr uint8_t kEgaModeBit = 8;
@@ -42,7 +41,7 @@ bool display_memory_present(Interpreter& in, const DisplayModeInfo& m) {
 
 [[noreturn]] void refuse_mode(Interpreter& in, uint8_t previous) {
   set_display_mode(in, previous);
-  signal_error(kBadMode);
+  signal_error(err::kBadMode);
 }
 
 }  // namespace
@@ -64,9 +63,9 @@ void vdu_select_mode(Interpreter& in) {
   VduState vdu(in);
   const uint8_t previous = read_display_mode(in).mode;
   uint8_t n = vdu.parameter(0) & kModeNumberMask;
-  if (!mode_number_exists(n)) signal_error(kBadMode);
+  if (!mode_number_exists(n)) signal_error(err::kBadMode);
   if (n <= kLastStandardMode && vdu.flag(status::kEgaModes)) n |= kEgaModeBit;
-  if (n >= 8 && !ega_present(in)) signal_error(kBadMode);
+  if (n >= 8 && !ega_present(in)) signal_error(err::kBadMode);
   const uint8_t wanted = kModeTable[n];
   set_display_mode(in, wanted);
   const DisplayModeInfo now = read_display_mode(in);

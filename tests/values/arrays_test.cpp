@@ -70,10 +70,10 @@ TEST_F(ArraysTest, DimErrors) {
     int error;
   } cases[] = {
       // Each a new name: a failed DIM leaves its record behind.
-      {"A(-1)", kErrorBadDim},           {"B(65535)", kErrorDimSpace},     {"C%(200,400)", kErrorDimSpace},
-      {"D(20000)", kErrorDimSpace},      {"E(1", 27},                      {"F(1;2)", 27},
-      {"5", kErrorBadDim},               {"S$ 10", kErrorBadDim},          {"$&1000 10", kErrorBadDim},
-      {"?&1000 10", kErrorBadDim},       {"B% 65535", kErrorDimSpace},     {"B% -2", kErrorDimSpace},
+      {"A(-1)", err::kBadDim},           {"B(65535)", err::kDimSpace},     {"C%(200,400)", err::kDimSpace},
+      {"D(20000)", err::kDimSpace},      {"E(1", 27},                      {"F(1;2)", 27},
+      {"5", err::kBadDim},               {"S$ 10", err::kBadDim},          {"$&1000 10", err::kBadDim},
+      {"?&1000 10", err::kBadDim},       {"B% 65535", err::kDimSpace},     {"B% -2", err::kDimSpace},
   };
   for (const auto& c : cases) EXPECT_EQ(dim_error(c.items), c.error) << c.items;
 }
@@ -84,8 +84,8 @@ TEST_F(ArraysTest, ElementErrors) {
     const char* text;
     int error;
   } cases[] = {
-      {"A(4)", kErrorSubscript}, {"A(-1)", kErrorSubscript}, {"A(1,1)", 27},
-      {"B(1)", 5},               {"B(1,3)", kErrorSubscript}, {"C(1)", 26},
+      {"A(4)", err::kSubscript}, {"A(-1)", err::kSubscript}, {"A(1,1)", 27},
+      {"B(1)", 5},               {"B(1,3)", err::kSubscript}, {"C(1)", 26},
   };
   for (const auto& c : cases) EXPECT_EQ(eval_error(c.text), c.error) << c.text;
   let("A(1)=5");
@@ -94,21 +94,21 @@ TEST_F(ArraysTest, ElementErrors) {
 
 TEST_F(ArraysTest, RedimensioningIsRejected) {
   dim("A(10)");
-  EXPECT_EQ(dim_error("A(20)"), kErrorSubscript);  // new bounds checked as subscripts first
-  EXPECT_EQ(dim_error("A(5)"), kErrorBadDim);
+  EXPECT_EQ(dim_error("A(20)"), err::kSubscript);  // new bounds checked as subscripts first
+  EXPECT_EQ(dim_error("A(5)"), err::kBadDim);
 }
 
 TEST_F(ArraysTest, ArraysUsedBeforeDim) {
   EXPECT_EQ(eval_error("Q(1)"), 26);
   const uint16_t record = in.ws.heap_top();
-  EXPECT_EQ(let_error("Q(1)=2"), kErrorArray);
+  EXPECT_EQ(let_error("Q(1)=2"), err::kArray);
   EXPECT_EQ(memory_bytes(record, 4), std::string("\0\0(\0", 4));
   EXPECT_EQ(mem().byte(record + 4), 0);  // dimension count 0
-  EXPECT_EQ(dim_error("Q(3)"), kErrorArray);
-  EXPECT_EQ(eval_error("Q(1)"), kErrorArray);
+  EXPECT_EQ(dim_error("Q(3)"), err::kArray);
+  EXPECT_EQ(eval_error("Q(1)"), err::kArray);
   // A DIM that fails after creating the record leaves it the same way.
-  EXPECT_EQ(dim_error("R(-1)"), kErrorBadDim);
-  EXPECT_EQ(dim_error("R(1)"), kErrorArray);
+  EXPECT_EQ(dim_error("R(-1)"), err::kBadDim);
+  EXPECT_EQ(dim_error("R(1)"), err::kArray);
 }
 
 TEST_F(ArraysTest, ByteBlocks) {
@@ -141,10 +141,10 @@ TEST_F(ArraysTest, BinaryIndirectionOnElements) {
 
 TEST_F(ArraysTest, DimSpaceNearTheStack) {
   in.sp = in.ws.heap_top() + 512 + 100;
-  EXPECT_EQ(dim_error("A%(30)"), kErrorDimSpace);
+  EXPECT_EQ(dim_error("A%(30)"), err::kDimSpace);
   in.sp = 0x10000;
   in.ws.set_heap_top(0xFD00);
-  EXPECT_EQ(dim_error("B 300"), kErrorDimSpace);  // end at &FE00 or beyond
+  EXPECT_EQ(dim_error("B 300"), err::kDimSpace);  // end at &FE00 or beyond
 }
 
 }  // namespace
