@@ -4,8 +4,10 @@
 // directly and once with every access made through the bus (which also
 // catches writes the hardware did not make).
 //
-// The vectors live outside the project: in $KVO_X86_VECTORS, or in
-// shared/x86-tests beside the source tree. Without them the tests skip.
+// The vectors live outside the project; the build finds them (the CMake
+// setting KVO_X86_VECTORS, by default from the environment or a
+// shared/x86-tests directory beside the source tree). A case is made for
+// each opcode file there; without the vectors one test says so and skips.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -161,16 +163,16 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   return out;
 }
 
+// The build looks for the vectors (tests/CMakeLists.txt) and names their
+// directory here; empty when it found none.
+#ifndef KVO_X86_VECTORS_DIR
+#define KVO_X86_VECTORS_DIR ""
+#endif
+
 std::optional<std::filesystem::path> vector_directory() {
-  std::vector<std::filesystem::path> candidates;
-  if (const char* dir = std::getenv("KVO_X86_VECTORS")) candidates.emplace_back(dir);
-  if (const char* src = std::getenv("KVO_SOURCE_DIR")) {
-    candidates.push_back(std::filesystem::path(src) / ".." / "shared" / "x86-tests");
-    candidates.push_back(std::filesystem::path(src) / ".." / ".." / "shared" / "x86-tests");  // a worktree
-  }
-  for (const auto& c : candidates)
-    if (std::filesystem::exists(c / "metadata.json")) return c;
-  return std::nullopt;
+  const std::filesystem::path dir = KVO_X86_VECTORS_DIR;
+  if (dir.empty() || !std::filesystem::exists(dir / "metadata.json")) return std::nullopt;
+  return dir;
 }
 
 // --- The machine around the core ---
@@ -301,28 +303,40 @@ struct OpcodeFile {
 
 void PrintTo(const OpcodeFile& file, std::ostream* os) { *os << file.stem(); }
 
-std::vector<OpcodeFile> all_opcode_files() {
+// The opcode files the vector directory holds.
+std::vector<OpcodeFile> available_opcode_files() {
   const std::set<int> groups = {0x80, 0x81, 0x82, 0x83, 0xD0, 0xD1, 0xD2, 0xD3, 0xF6, 0xF7, 0xFE, 0xFF};
   std::vector<OpcodeFile> files;
+  const auto dir = vector_directory();
+  if (!dir) return files;
+  auto add_if_present = [&](OpcodeFile file) {
+    if (std::filesystem::exists(*dir / (file.stem() + ".json.gz"))) files.push_back(file);
+  };
   for (int op = 0; op < 256; ++op) {
     if (groups.count(op)) {
-      for (int r = 0; r < 8; ++r) files.push_back({hex(unsigned(op), 2), r});
+      for (int r = 0; r < 8; ++r) add_if_present({hex(unsigned(op), 2), r});
     } else {
-      files.push_back({hex(unsigned(op), 2), -1});
+      add_if_present({hex(unsigned(op), 2), -1});
     }
   }
   return files;
+}
+
+TEST(CpuConformanceVectors, ArePresent) {
+  if (vector_directory() == std::nullopt) GTEST_SKIP() << "8086 test vectors not found (configure with KVO_X86_VECTORS=DIR)";
+  EXPECT_NE(vectors(), nullptr) << "metadata.json does not read";
+  EXPECT_FALSE(available_opcode_files().empty());
 }
 
 class CpuConformance : public ::testing::TestWithParam<OpcodeFile> {};
 
 TEST_P(CpuConformance, MatchesHardware) {
   const Vectors* v = vectors();
-  if (v == nullptr) GTEST_SKIP() << "8086 test vectors not found (set KVO_X86_VECTORS)";
+  ASSERT_NE(v, nullptr) << "metadata.json does not read";
   const OpcodeFile& file = GetParam();
   const std::string name = file.stem() + ".json.gz";
   auto text = read_gzip(v->dir / name);
-  if (!text) GTEST_SKIP() << "no vectors for " << name;
+  ASSERT_TRUE(text) << name << " does not read";
   auto tests = JsonReader(*text).document();
   ASSERT_TRUE(tests && tests->kind == Json::Kind::kArray) << name << ": not a JSON array";
   const uint16_t mask = flags_mask(v->metadata, file.opcode, file.group_reg);
@@ -347,7 +361,8 @@ TEST_P(CpuConformance, MatchesHardware) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Vectors, CpuConformance, ::testing::ValuesIn(all_opcode_files()),
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CpuConformance);
+INSTANTIATE_TEST_SUITE_P(Vectors, CpuConformance, ::testing::ValuesIn(available_opcode_files()),
                          [](const ::testing::TestParamInfo<OpcodeFile>& info) {
                            return "op_" + info.param.opcode +
                                   (info.param.group_reg < 0 ? "" : "_" + std::to_string(info.param.group_reg));

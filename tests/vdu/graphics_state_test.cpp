@@ -1,5 +1,8 @@
 // The graphics state: colours and actions, coordinates, origin, window,
 // the point history, CLG and POINT.
+#include <vector>
+
+#include "core/workspace.h"
 #include "vdu/graphics_fixture.h"
 #include "vdu/graphics_point.h"
 
@@ -188,9 +191,29 @@ TEST_F(GraphicsState_, SinglePointsObeyTheWindow) {
   EXPECT_EQ(lit_pixels(), 0u);
 }
 
+// The PC's RAM that drawing must leave alone: everything but the BIOS
+// data area and the BASIC workspace, which the VDU driver keeps its state
+// in (display memory is the adapter's own, outside this RAM).
+std::vector<uint8_t> ram_outside_vdu_state(PcModel& pc) {
+  constexpr uint32_t kBiosDataStart = 0x400, kBiosDataEnd = 0x500;
+  const uint32_t workspace_start = linear_address(kBasicSegment, 0);
+  const uint32_t workspace_end = linear_address(kBasicSegment, ws::kDefaultPage);
+  std::vector<uint8_t> bytes;
+  const uint8_t* ram = pc.memory.ram();
+  for (uint32_t a = 0; a < kAddressSpaceSize; ++a) {
+    const bool vdu_state = (a >= kBiosDataStart && a < kBiosDataEnd) || (a >= workspace_start && a < workspace_end);
+    if (!vdu_state) bytes.push_back(ram[a]);
+  }
+  return bytes;
+}
+
 // Programs can poke the graphics workspace: any window, cursor and class
 // must draw (or drop) without touching memory outside the display.
 TEST_F(GraphicsState_, PokedWorkspaceNeverWritesOutsideDisplayMemory) {
+  // A pattern where nothing lives, so that a stray zero shows too.
+  for (uint32_t a = linear_address(kBasicSegment, ws::kDefaultPage); a < kDisplayMemoryStart; ++a)
+    pc.memory.write8(a, uint8_t(a * 7 + 3));
+  const std::vector<uint8_t> before = ram_outside_vdu_state(pc);
   const uint16_t edges[] = {0x0000, 0x7FFF, 0x8100, 0xFFFF};
   for (int m : {0, 1, 18}) {
     for (uint16_t lo : edges) {
@@ -219,7 +242,13 @@ TEST_F(GraphicsState_, PokedWorkspaceNeverWritesOutsideDisplayMemory) {
     send({16});
     point_colour(in, 640, 400);
   }
-  SUCCEED();
+  const std::vector<uint8_t> after = ram_outside_vdu_state(pc);
+  ASSERT_EQ(before.size(), after.size());
+  size_t changed = 0;
+  while (changed < before.size() && before[changed] == after[changed]) ++changed;
+  for (size_t i = 0; i < before.size(); ++i) if (before[i] != after[i]) printf("diff %zu %02x %02x\n", i, before[i], after[i]);
+  EXPECT_EQ(changed, before.size()) << "the first byte written outside display memory is number " << changed
+                                    << " of the RAM compared";
 }
 
 }  // namespace
