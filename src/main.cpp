@@ -12,6 +12,7 @@
 #include "core/interpreter.h"
 #include "core/startup.h"
 #include "front/front_end.h"
+#include "front/png_writer.h"
 #include "front/program_file_tool.h"
 #include "pc/pc_model.h"
 
@@ -191,6 +192,10 @@ int main(int argc, char** argv) {
       ok = take_value(argc, argv, i, options.screen_file);
     } else if (arg == "--png") {
       ok = take_value(argc, argv, i, options.png_file);
+      if (ok && !kvo::png_supported()) {
+        std::fputs("kvobasic: --png needs a build with libpng\n", stderr);
+        ok = false;
+      }
     } else if (arg == "--printer") {
       ok = take_value(argc, argv, i, options.printer_file);
     } else if (arg == "--sandbox") {

@@ -1,4 +1,5 @@
-// Saving a rendered frame as a PNG file (8-bit RGB, no interlace).
+// Saving a rendered frame as a PNG file (8-bit RGB, no interlace), with
+// libpng; a build without it writes none.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,12 @@
 
 namespace kvo {
 
+// Whether this build can write PNG files (it has libpng).
+bool png_supported();
+
 // The PNG encoding of width x height pixels (row-major 0x00RRGGBB), each
 // pixel repeated scale_x times across and scale_y times down. Empty if the
-// picture is empty or zlib fails.
+// picture is empty, the encoder fails, or PNG is not supported.
 std::vector<uint8_t> encode_png(const uint32_t* pixels, unsigned width, unsigned height,
                                 unsigned scale_x = 1, unsigned scale_y = 1);
 

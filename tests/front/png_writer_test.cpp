@@ -2,7 +2,9 @@
 #include "front/png_writer.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+#ifdef KVO_HAVE_LIBPNG
+#include <png.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -16,58 +18,29 @@
 namespace kvo {
 namespace {
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+#ifdef KVO_HAVE_LIBPNG
 
 struct Decoded {
   uint32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
 };
 
-// A small decoder for what the writer produces: checks the signature, each
-// chunk's CRC, IHDR, and inflates the IDAT data.
+// Reads the file back with libpng, which checks every chunk.
 Decoded decode(const std::vector<uint8_t>& png) {
   Decoded d;
-  const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  EXPECT_GE(png.size(), 8u);
-  EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
-  std::vector<uint8_t> idat;
-  size_t at = 8;
-  bool ended = false;
-  while (at + 12 <= png.size() && !ended) {
-    const uint32_t length = be32(&png[at]);
-    const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
-    const uint8_t* data = &png[at + 8];
-    EXPECT_LE(at + 12 + length, png.size());
-    uint32_t crc = uint32_t(crc32(crc32(0, Z_NULL, 0), &png[at + 4], length + 4));
-    EXPECT_EQ(crc, be32(data + length)) << type;
-    if (type == "IHDR") {
-      EXPECT_EQ(length, 13u);
-      d.width = be32(data);
-      d.height = be32(data + 4);
-      EXPECT_EQ(data[8], 8);   // bit depth
-      EXPECT_EQ(data[9], 2);   // RGB
-      EXPECT_EQ(data[12], 0);  // no interlace
-    } else if (type == "IDAT") {
-      idat.insert(idat.end(), data, data + length);
-    } else if (type == "IEND") {
-      ended = true;
-    }
-    at += 12 + length;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+    ADD_FAILURE() << "not a PNG: " << image.message;
+    return d;
   }
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(at, png.size());
-  const size_t row = 1 + size_t(d.width) * 3;
-  std::vector<uint8_t> raw(row * d.height);
-  uLongf raw_size = uLongf(raw.size());
-  EXPECT_EQ(uncompress(raw.data(), &raw_size, idat.data(), uLong(idat.size())), Z_OK);
-  EXPECT_EQ(raw_size, raw.size());
-  for (uint32_t y = 0; y < d.height; ++y) {
-    EXPECT_EQ(raw[y * row], 0);  // filter None
-    for (uint32_t x = 0; x < d.width; ++x) {
-      const uint8_t* p = &raw[y * row + 1 + x * 3];
-      d.pixels.push_back(uint32_t(p[0]) << 16 | p[1] << 8 | p[2]);
-    }
-  }
+  EXPECT_EQ(image.format & PNG_FORMAT_FLAG_COLOR, unsigned(PNG_FORMAT_FLAG_COLOR));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  d.width = image.width;
+  d.height = image.height;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) d.pixels.push_back(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
   return d;
 }
 
@@ -115,6 +88,16 @@ TEST(PngWriter, WritesARenderedFrameToAFile) {
   EXPECT_EQ(d.pixels[15 * 640 + 11], frame.at(5, 7));
   EXPECT_NE(frame.at(5, 7), frame.at(0, 0));
 }
+
+#else
+
+TEST(PngWriter, BuildWithoutLibpngWritesNone) {
+  const uint32_t pixel = 0xFFFFFF;
+  EXPECT_FALSE(png_supported());
+  EXPECT_TRUE(encode_png(&pixel, 1, 1).empty());
+}
+
+#endif
 
 }  // namespace
 }  // namespace kvo
