@@ -7,7 +7,10 @@ JOBS      := $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake settings for a first configuration (CI: -DKVO_WERROR=ON ...).
 CMAKE_FLAGS ?=
 
-.PHONY: all run test sanitize test-sanitize bench clean
+PREFIX    ?= /usr/local
+DESTDIR   ?=
+
+.PHONY: all run test sanitize test-sanitize bench clean install
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,6 +34,11 @@ sanitize: $(ASAN_BUILD)/CMakeCache.txt
 
 test-sanitize: sanitize
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The interpreter and its man page under $(DESTDIR)$(PREFIX).
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target kvobasic
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 bench: all
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
