@@ -24,6 +24,7 @@ run: $(BUILD)/CMakeCache.txt
 	./$(BUILD)/kvobasic
 
 test: all
+	@test -f $(BUILD)/tests/CTestTestfile.cmake || { echo "make test: the tests need GoogleTest (libgtest-dev)"; exit 1; }
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
@@ -33,6 +34,7 @@ sanitize: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize
+	@test -f $(ASAN_BUILD)/tests/CTestTestfile.cmake || { echo "make test-sanitize: the tests need GoogleTest (libgtest-dev)"; exit 1; }
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The interpreter and its man page under $(DESTDIR)$(PREFIX).
