@@ -26,13 +26,22 @@ uint16_t open_for_loading(Interpreter& in, const std::string& name) {
 std::vector<uint8_t> read_file_bytes(Interpreter& in, uint16_t name_text, uint32_t maximum) {
   parse_file_name_with_extension(in, name_text);
   uint16_t handle = open_for_loading(in, stored_file_name(in));
-  std::vector<uint8_t> block(maximum);
-  DosResult read = in.pc.dos.read(handle, block.data(), maximum);
+  // In pieces, so that a small file costs little whatever the maximum.
+  constexpr uint32_t kPiece = 0x10000;
+  std::vector<uint8_t> block;
+  DosResult read{};
+  while (block.size() < maximum) {
+    const uint32_t wanted = std::min(kPiece, uint32_t(maximum - block.size()));
+    const size_t at = block.size();
+    block.resize(at + wanted);
+    read = in.pc.dos.read(handle, block.data() + at, wanted);
+    block.resize(at + (read.ok() ? read.value : 0));
+    if (!read.ok() || read.value < wanted) break;
+  }
   DosResult closed = in.pc.dos.close(handle);
   if (!read.ok()) raise_dos_error(in, read.error);
   if (!closed.ok()) raise_dos_error(in, closed.error);
   check_critical_error(in);
-  block.resize(read.value);
   return block;
 }
 
