@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
   ThreadJob job{interpreter.get(), tail, front.get()};
   int status = run_on_large_stack(job);
   front->finish();
+  std::fputs(interpreter->host_messages.c_str(), stderr);
   if (!front->finished_ok() && status == kvo::kExitSuccess) status = kvo::kExitFailure;
   if (!options.png_file.empty() && !kvo::save_final_frame(*pc, options.png_file, problem)) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());

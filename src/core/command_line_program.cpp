@@ -1,6 +1,5 @@
 #include "core/command_line_program.h"
 
-#include <cstdio>
 #include <string>
 
 #include "core/error_report.h"
@@ -20,8 +19,8 @@ std::string line_buffer_text(const Interpreter& in) {
   return text;
 }
 
-[[noreturn]] void fail_to_load(const std::string& name, const std::string& why) {
-  std::fprintf(stderr, "kvobasic: %s: %s\n", name.c_str(), why.c_str());
+[[noreturn]] void fail_to_load(Interpreter& in, const std::string& name, const std::string& why) {
+  in.host_messages += "kvobasic: " + name + ": " + why + "\n";
   throw InterpreterExit{kExitFailure};
 }
 
@@ -34,21 +33,21 @@ void chain_command_line_program(Interpreter& in) {
   try {
     image = read_program_file(in);
     if (!image.ok()) {
-      fail_to_load(name, image.kind == ProgramFileKind::kListing ? describe_listing_problem(image.problem)
+      fail_to_load(in, name, image.kind == ProgramFileKind::kListing ? describe_listing_problem(image.problem)
                                                                 : "Bad program");
     }
     install_program(in, image.bytes);
   } catch (const BasicError& e) {
-    fail_to_load(name, message_as_text(e.message));
+    fail_to_load(in, name, message_as_text(e.message));
   }
   prepare_run(in);
   throw RunProgram{in.ws.page()};
 }
 
-void report_on_standard_error(const Interpreter& in, const BasicError& e) {
+void report_on_standard_error(Interpreter& in, const BasicError& e) {
   std::string report = "kvobasic: " + message_as_text(e.message);
   if (in.ws.erl() != 0) report += " at line " + std::to_string(in.ws.erl());
-  std::fprintf(stderr, "%s\n", report.c_str());
+  in.host_messages += report + "\n";
 }
 
 }  // namespace kvo

@@ -15,11 +15,12 @@ constexpr int kExitFailure = 1;  // a file that cannot be used, a program that f
 constexpr int kExitUsage = 2;    // a wrong command line
 
 // CHAIN of the program named in line_buffer at start-up: RunProgram when it
-// is loaded, else InterpreterExit with kExitFailure after the message.
+// is loaded, else InterpreterExit with kExitFailure, the reason in
+// host_messages.
 [[noreturn]] void chain_command_line_program(Interpreter& in);
 
-// Writes an error report, as the prompt printed it (ERL recorded), to
-// standard error.
-void report_on_standard_error(const Interpreter& in, const BasicError& e);
+// Adds an error report, as the prompt printed it (ERL recorded), to the
+// messages for standard error (Interpreter::host_messages).
+void report_on_standard_error(Interpreter& in, const BasicError& e);
 
 }  // namespace kvo

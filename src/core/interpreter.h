@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/workspace.h"
 #include "values/number.h"
@@ -48,6 +49,11 @@ struct Interpreter {
   // The last byte key_read took from the *EXEC file was a CR: the LF of a
   // CR LF line end is passed on as it is, a lone LF becomes the Return key.
   bool exec_after_cr = false;
+
+  // Lines for the process's standard error (the command-line program's
+  // load failure or untrapped error), written once the front end has given
+  // the terminal back, so that a full-screen terminal cannot wipe them.
+  std::string host_messages;
 };
 
 }  // namespace kvo
