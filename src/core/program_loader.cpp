@@ -131,7 +131,7 @@ size_t tokenised_image_length(std::span<const uint8_t> bytes) {
   size_t p = 0;
   while (p < bytes.size() && bytes[p] != 0) {
     size_t next = p + bytes[p];
-    if (bytes[p] < 4 || next > bytes.size() || bytes[next - 1] != kCR) return 0;
+    if (next > bytes.size() || bytes[next - 1] != kCR) return 0;
     p = next;
   }
   if (p >= bytes.size()) return 0;

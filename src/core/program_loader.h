@@ -41,9 +41,10 @@ struct ProgramImage {
 // Listings larger than this are not read (no program from one would fit).
 constexpr uint32_t kMaxListingBytes = 4u << 20;
 
-// The records of a valid tokenised image, up to and including the end
-// marker &00 &FF &FF (an empty program saved as just three bytes counts
-// too); 0 when the bytes are not one. Trailing bytes after the marker are
+// The length of a valid tokenised image: records that each end in CR (the
+// test the stored program is checked with), up to and including the end
+// marker &00 &FF &FF; an empty program saved as just three bytes counts
+// too. 0 when the bytes are not one. Trailing bytes after the marker are
 // ignored, as the interpreter always did.
 size_t tokenised_image_length(std::span<const uint8_t> bytes);
 
