@@ -12,60 +12,13 @@
 #include "os/pitch_table.h"
 #include "os/sound_queue.h"
 #include "os/sound_statements.h"
+#include "support/sound_model.h"
 #include "vdu/game_port.h"
 
 namespace kvo::test {
 namespace {
 
 constexpr uint16_t kStatementText = 0x0A00;
-constexpr int kSilent = -1;
-
-// --- The model: what each tick should sound, from the notes and envelopes ---
-
-struct ModelNote {
-  int duration, pitch, amplitude;
-};
-
-struct ModelEnvelope {
-  int length;  // bit 7: runs once
-  int change[3];
-  int count[3];
-};
-
-// The pitch sounding in each tick (kSilent for none), the first tick being
-// the one after the notes were queued.
-std::vector<int> model_ticks(const std::vector<ModelNote>& notes, const std::vector<ModelEnvelope>& envelopes,
-                             int ticks) {
-  std::vector<int> heard;
-  for (const ModelNote& note : notes) {
-    const int a = note.amplitude & 31;
-    const bool rest = a == 0;
-    const ModelEnvelope* env = (a >= 1 && a <= int(envelopes.size()) && a <= 4) ? &envelopes[size_t(a - 1)] : nullptr;
-    int pitch = note.pitch & 0xFF, phase = 0, since_step = 0, steps = 0;
-    bool ended = false;
-    for (int t = 0; t < (note.duration & 0xFF); ++t) {
-      heard.push_back(rest ? kSilent : pitch);
-      for (int sub = 0; env && !ended && sub < 5; ++sub) {
-        const int every = std::max(env->length & 0x7F, 1);
-        if (++since_step < every) continue;
-        since_step = 0;
-        const int count = env->count[phase] & 0xFF;
-        if (count != 0) {
-          pitch = (pitch + env->change[phase]) & 0xFF;
-          if (++steps < count) continue;
-        }
-        steps = 0;
-        if (++phase == 3) {
-          phase = 0;
-          ended = (env->length & 0x80) != 0;
-        }
-      }
-    }
-  }
-  heard.resize(size_t(ticks), kSilent);
-  return heard;
-}
-
 // --- The interpreter side ---
 
 class Sound : public KeyboardTest {
