@@ -18,27 +18,27 @@ constexpr int kStoredEnvelopeValues = sound::kEnvelopeBytes;
 
 uint8_t control_byte(int32_t amplitude) { return uint8_t((uint32_t(amplitude) - 1) * 8 + 1); }
 
-// Lets time pass toward the next tick, typing the keys that fall due. A
-// note that plays until flushed, with no key ever to come that could
-// Escape it, would hold the wait for ever: the run ends instead, as it does
-// when a key is awaited and input is exhausted.
-void let_a_tick_pass(Interpreter& in) {
-  Keyboard& keyboard = in.pc.keyboard;
-  Clock& clock = in.pc.clock;
-  KeySource* source = keyboard.source();
-  const Clock::Instant due = source != nullptr ? source->poll(keyboard) : Clock::kNever;
-  const uint16_t head = in.mem.word(ws::kSoundReadPointer);
-  if (due == Clock::kNever && in.mem.byte(head) == sound::kEndless) throw InterpreterExit{0};
-  const Clock::Instant now = clock.now();
-  clock.wait_until(std::clamp(due, now + Clock::kPollStep, std::max(now + Clock::kPollStep, clock.next_tick_time())));
+bool room_or_escape(Interpreter& in, uint16_t read) {
+  escape_poll(in);
+  return in.mem.word(ws::kSoundReadPointer) != read || escape_pending(in);
 }
 
-// The queue is full: waits until the player finishes a note or Escape is pending.
+// The queue is full: waits until the player finishes a note or Escape is
+// pending, letting time pass tick by tick and typing the keys that fall
+// due. A note that plays until flushed, with no key ever to come that could
+// Escape it, would hold the wait for ever: the run ends instead, as it does
+// when a key is awaited and input is exhausted.
 void wait_for_room(Interpreter& in, uint16_t read) {
-  for (;;) {
-    escape_poll(in);
-    if (in.mem.word(ws::kSoundReadPointer) != read || escape_pending(in)) return;
-    let_a_tick_pass(in);
+  Keyboard& keyboard = in.pc.keyboard;
+  Clock& clock = in.pc.clock;
+  while (!room_or_escape(in, read)) {
+    KeySource* source = keyboard.source();
+    const Clock::Instant due = source != nullptr ? source->poll(keyboard) : Clock::kNever;
+    if (room_or_escape(in, read)) return;
+    if (due == Clock::kNever && in.mem.byte(read) == sound::kEndless) throw InterpreterExit{0};
+    const Clock::Instant now = clock.now();
+    const Clock::Instant soonest = now + Clock::kPollStep;
+    clock.wait_until(std::clamp(due, soonest, std::max(soonest, clock.next_tick_time())));
   }
 }
 
