@@ -110,6 +110,27 @@ TEST_F(SpeakerTest, PortReadsBackAndTheRefreshBitToggles) {
   EXPECT_FALSE(pc.speaker.sounding());
 }
 
+TEST_F(SpeakerTest, MachineCodeProgramsTheSameTimerAndSpeaker) {
+  const uint8_t code[] = {
+      0xB0, 0xB6, 0xE6, 0x43,  // MOV AL,B6 ; OUT 43,AL
+      0xB0, 0xA9, 0xE6, 0x42,  // MOV AL,A9 ; OUT 42,AL
+      0xB0, 0x11, 0xE6, 0x42,  // MOV AL,11 ; OUT 42,AL
+      0xE4, 0x61, 0x0C, 0x03,  // IN AL,61  ; OR AL,3
+      0xE6, 0x61, 0xCB,        // OUT 61,AL ; RETF
+  };
+  constexpr uint16_t kSegment = 0x1000, kOffset = 0x3000;
+  for (size_t i = 0; i < sizeof code; ++i) pc.memory.write8(linear_address(kSegment, uint16_t(kOffset + i)), code[i]);
+  Registers r;
+  r.cs = r.ds = r.ss = kSegment;
+  r.sp = 0xFFFE;
+  r.ip = kOffset;
+  ASSERT_EQ(pc.cpu.call_far(r), RunStatus::kReturned);
+  EXPECT_TRUE(pc.speaker.sounding());
+  EXPECT_EQ(pc.timer.divisor(), 0x11A9u);
+  wait_ms(300);
+  EXPECT_NEAR(frequency(recorded(50, 290)), TimerChannel2::kInputHz / double(0x11A9), 0.5);
+}
+
 TEST_F(SpeakerTest, TonesHaveTheDivisorsPitch) {
   for (uint32_t divisor : {9664u, 4561u, 2712u, 243u, 80u}) {
     SCOPED_TRACE(divisor);
