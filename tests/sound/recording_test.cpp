@@ -199,7 +199,7 @@ TEST_F(Recording, SoundReachesTheAudioDevice) {
 #else
   const std::vector<ModelNote> notes{{6, 52, -15}, {6, 88, -15}, {6, 136, -15}};
   ASSERT_EQ(run("SOUND 1,-15,52,6:SOUND 1,-15,88,6:SOUND 1,-15,136,6\n", "--audio",
-                "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=0"),
+                "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw"),
             0)
       << file("err.txt");
   const std::vector<int16_t> s = samples_of(file("device.raw"), 0);
