@@ -14,7 +14,7 @@ bool AudioOutput::start(PcModel& pc, const std::string& wav_file, AudioChoice ch
   if (play) {
     device_ = std::make_unique<SdlAudio>();
     std::string why;
-    if (device_->open(why)) {
+    if (device_->open(why, choice != AudioChoice::kOn)) {
       pc.speaker.add_sink(device_.get());
     } else {
       device_.reset();

@@ -2,6 +2,8 @@
 
 #ifdef KVO_HAVE_SDL2
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -22,11 +24,35 @@ constexpr uint32_t kCushionSamples = 4096;
 constexpr uint32_t kMaxQueuedBytes = 60 * kSpeakerSampleRate * kBytesPerSample;
 constexpr uint16_t kDeviceBufferSamples = 1024;
 
+// Standard error pointed at /dev/null while it lives. Only the main thread
+// runs while the device is opened, so nothing else loses its messages.
+class QuietStderr {
+ public:
+  explicit QuietStderr(bool quiet) {
+    if (!quiet) return;
+    saved_ = dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 SdlAudio::~SdlAudio() { close(); }
 
-bool SdlAudio::open(std::string& problem) {
+bool SdlAudio::open(std::string& problem, bool quiet) {
+  const QuietStderr quieten(quiet);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     problem = std::string("no audio: ") + SDL_GetError();
     return false;
@@ -81,7 +107,7 @@ void SdlAudio::close() {
 
 SdlAudio::~SdlAudio() = default;
 
-bool SdlAudio::open(std::string& problem) {
+bool SdlAudio::open(std::string& problem, bool) {
   problem = "no audio: built without SDL2";
   return false;
 }

@@ -18,8 +18,11 @@ class SdlAudio : public SampleSink {
   SdlAudio& operator=(const SdlAudio&) = delete;
   ~SdlAudio() override;
 
-  // Opens the default audio device; false with a message when there is none.
-  bool open(std::string& problem);
+  // Opens the default audio device; false with a message when there is
+  // none. `quiet` keeps the audio libraries' own complaints off standard
+  // error (they would land on the terminal's screen): for sound nobody
+  // asked for explicitly.
+  bool open(std::string& problem, bool quiet);
   void write_samples(const int16_t* samples, size_t count) override;
   // Lets what is queued play out, then closes the device.
   void close();
