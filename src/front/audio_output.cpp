@@ -15,6 +15,7 @@ bool AudioOutput::start(PcModel& pc, const std::string& wav_file, AudioChoice ch
     device_ = std::make_unique<SdlAudio>();
     std::string why;
     if (device_->open(why, choice != AudioChoice::kOn)) {
+      device_->set_real_time(!pc.clock.is_virtual());
       pc.speaker.add_sink(device_.get());
     } else {
       device_.reset();

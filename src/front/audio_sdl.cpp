@@ -23,6 +23,14 @@ constexpr uint32_t kCushionSamples = 4096;
 // A run far ahead of real time (the virtual clock) queues no more than a minute.
 constexpr uint32_t kMaxQueuedBytes = 60 * kSpeakerSampleRate * kBytesPerSample;
 constexpr uint16_t kDeviceBufferSamples = 1024;
+// In step with the real clock, silence beyond this much queued is dropped: about 0.25 s.
+constexpr uint32_t kMaxRealTimeQueuedBytes = 11025 * kBytesPerSample;
+
+bool silent(const int16_t* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (samples[i] != 0) return false;
+  return true;
+}
 
 // Standard error pointed at /dev/null while it lives. Only the main thread
 // runs while the device is opened, so nothing else loses its messages.
@@ -78,6 +86,7 @@ void SdlAudio::write_samples(const int16_t* samples, size_t count) {
   if (device_ == 0) return;
   const uint32_t queued = SDL_GetQueuedAudioSize(device_);
   if (queued >= kMaxQueuedBytes) return;
+  if (real_time_ && queued >= kMaxRealTimeQueuedBytes && silent(samples, count)) return;
   if (queued == 0) {
     static const std::array<int16_t, kCushionSamples> kSilence{};
     SDL_QueueAudio(device_, kSilence.data(), uint32_t(sizeof kSilence));

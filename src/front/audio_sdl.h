@@ -23,6 +23,10 @@ class SdlAudio : public SampleSink {
   // error (they would land on the terminal's screen): for sound nobody
   // asked for explicitly.
   bool open(std::string& problem, bool quiet);
+  // Samples made in step with the real clock: the device's own clock
+  // drifts from it, so silence is dropped to keep the delay short. (Under
+  // the virtual clock every sample is kept, however far ahead.)
+  void set_real_time(bool real_time) { real_time_ = real_time; }
   void write_samples(const int16_t* samples, size_t count) override;
   // Lets what is queued play out, then closes the device.
   void close();
@@ -30,6 +34,7 @@ class SdlAudio : public SampleSink {
  private:
   uint32_t device_ = 0;
   bool subsystem_ = false;
+  bool real_time_ = false;
 };
 
 }  // namespace kvo

@@ -4,6 +4,7 @@
 // counts.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -191,6 +192,13 @@ TEST_F(Recording, ANoteProgrammedThroughThePorts) {
   // 21 to 22 centiseconds (TIME was read within one), to a half-wave.
   EXPECT_NEAR(double(end - start) / kRate, 0.218, 0.006);
   EXPECT_NEAR(measured_hz(s, start + kSettleSamples, end), 1193180.0 / 0x11A9, 1.0);
+}
+
+TEST_F(Recording, ARecordingThatCannotBeMadeStopsTheStart) {
+  const int status = run("PRINT 1\n", "--wav /nonexistent-directory/x.wav");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_NE(file("err.txt").find("/nonexistent-directory/x.wav"), std::string::npos);
+  EXPECT_EQ(file("out.txt"), "");
 }
 
 TEST_F(Recording, SoundReachesTheAudioDevice) {
