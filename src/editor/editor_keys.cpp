@@ -1,10 +1,11 @@
 // The editor's key table and what each key does.
+#include "editor/editor_session.h"
+
 #include <array>
 
+#include "core/program_store.h"
 #include "editor/display_text.h"
 #include "editor/editor_program.h"
-#include "editor/editor_session.h"
-#include "core/program_store.h"
 #include "os/key_workspace.h"
 #include "vdu/screen_modes.h"
 #include "vdu/screen_platform.h"

@@ -17,7 +17,6 @@ namespace kvo {
 namespace {
 
 constexpr uint16_t kTokenisedLine = ws::kLineBuffer;
-constexpr uint8_t kCR = 0x0D;
 constexpr int kNoticeLength = 80;
 
 int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
