@@ -20,6 +20,7 @@ struct EditorKey {
 };
 
 constexpr int kPageRows = 12;
+constexpr const char* kTooLongNotice = "Line too long to change here";
 
 // The codes are those key_read returns for the keys named.
 constexpr std::array<EditorKey, 19> kEditorKeys = {{
@@ -64,7 +65,7 @@ void EditorSession::dispatch(uint8_t code, bool literal) {
 void EditorSession::type(uint8_t c) {
   const int index = state_.cursor_index();
   if (c == ' ' && index == 0) return;  // a line's text never starts with a space
-  if (state_.line_too_long() != 0) return ring_bell(in_);
+  if (state_.line_too_long() != 0) return notice(kTooLongNotice);
   const bool overtype = (in_.ws.status_flags() & status::kOvertype) != 0;
   if (overtype && index < text_length()) {
     replace_edit_char(in_, index, c);
@@ -82,7 +83,7 @@ void EditorSession::type(uint8_t c) {
 void EditorSession::delete_char() {
   const int index = state_.cursor_index();
   if (index >= text_length()) return;
-  if (state_.line_too_long() != 0) return ring_bell(in_);
+  if (state_.line_too_long() != 0) return notice(kTooLongNotice);
   const int rows_before = current_rows();
   delete_edit_char(in_, index);
   redraw_current(rows_before);
@@ -92,7 +93,7 @@ void EditorSession::delete_char() {
 void EditorSession::backspace() {
   const int index = state_.cursor_index();
   if (index == 0) return;
-  if (state_.line_too_long() != 0) return ring_bell(in_);
+  if (state_.line_too_long() != 0) return notice(kTooLongNotice);
   set_index(index - 1);
   delete_char();
 }

@@ -97,8 +97,11 @@ TEST_F(EditorTest, ALineListingPastTheBufferIsShownCutAndKeptAsItIs) {
   type_program({"10 " + text, "20 END"});
   const std::vector<uint8_t> before = program_bytes();
   const uint32_t bells = pc.video.bell_count();
-  EXPECT_FALSE(edit("{C-RIGHT}X{BS}{C-LEFT}{DEL}{DOWN}{DOWN}{DOWN}{DOWN}{UP}"));
+  EXPECT_FALSE(edit("{C-RIGHT}X{BS}{C-LEFT}{DEL}"));
   EXPECT_EQ(pc.video.bell_count(), bells + 3);
+  EXPECT_EQ(screen_row(24), "Line too long to change here");
+  feed.keys.clear();
+  EXPECT_FALSE(edit("{DOWN}{DOWN}{DOWN}{DOWN}{UP}"));
   EXPECT_EQ(screen_row(0), "   10 PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PR");
   EXPECT_EQ(screen_row(3), "PRINT:PRINT:PRINT");  // 257 characters in all
   EXPECT_EQ(screen_row(4), "   20 END");
