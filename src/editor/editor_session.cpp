@@ -11,6 +11,7 @@
 #include "os/key_workspace.h"
 #include "vdu/screen_modes.h"
 #include "vdu/screen_platform.h"
+#include "vdu/vdu_driver.h"
 
 namespace kvo {
 
@@ -247,7 +248,7 @@ void EditorSession::run() {
 
 void EditorSession::restore_screen() {
   set_display_mode(in_, state_.saved_mode());
-  mode_setup(in_);
+  vdu_reset(in_);
 }
 
 }  // namespace kvo
