@@ -14,16 +14,22 @@ class DisplayTextSink final : public ByteSink {
  public:
   explicit DisplayTextSink(DisplayText& text) : text_(text) {}
   void put(uint8_t byte) override {
-    if (byte < 32) return;
-    if (text_.length == int(text_.bytes.size())) {
-      text_.too_long = true;
-      return;
+    if (byte < 32) {
+      ++control_characters_;
+    } else if (text_.length == int(text_.bytes.size())) {
+      text_.incomplete = true;
+    } else {
+      text_.bytes[size_t(text_.length++)] = byte;
     }
-    text_.bytes[size_t(text_.length++)] = byte;
+  }
+  // The CR LF at the end of the line is the only control code expected.
+  void finish() {
+    if (control_characters_ > 2) text_.incomplete = true;
   }
 
  private:
   DisplayText& text_;
+  int control_characters_ = 0;
 };
 
 void set_text_length(Interpreter& in, int length) {
@@ -41,6 +47,7 @@ DisplayText list_display_text(const BasicMemory& mem, uint16_t line_position) {
   list_line_number_right_aligned(sink, line_number_at(mem, line_position));
   sink.put(' ');
   list_line_text(mem, uint16_t(line_position + 3), sink);
+  sink.finish();
   return text;
 }
 
@@ -56,7 +63,7 @@ void load_edit_line(Interpreter& in, uint16_t line_position) {
   state.set_line_number(line_number_at(in.mem, line_position));
   state.set_text_position(uint16_t(line_position + 3));
   state.set_changed(0);
-  state.set_line_too_long(text.too_long ? 1 : 0);
+  state.set_line_locked(text.incomplete ? 1 : 0);
   set_text_length(in, text.length - kEditPrefixLength);
 }
 

@@ -12,11 +12,12 @@
 namespace kvo {
 
 // Characters below 32 are left out, as the listing's capture leaves them
-// out. Text beyond kMaxEditText characters is cut and marked too_long.
+// out, and text beyond kMaxEditText characters is cut; incomplete says
+// that either happened (the CR LF that ends every listed line aside).
 struct DisplayText {
   std::array<uint8_t, kEditPrefixLength + kMaxEditText> bytes{};
   int length = 0;
-  bool too_long = false;
+  bool incomplete = false;
 };
 
 DisplayText list_display_text(const BasicMemory& mem, uint16_t line_position);

@@ -20,7 +20,7 @@ struct EditorKey {
 };
 
 constexpr int kPageRows = 12;
-constexpr const char* kTooLongNotice = "Line too long to change here";
+constexpr const char* kLockedNotice = "This line cannot be changed here";
 
 // The codes are those key_read returns for the keys named.
 constexpr std::array<EditorKey, 19> kEditorKeys = {{
@@ -65,7 +65,7 @@ void EditorSession::dispatch(uint8_t code, bool literal) {
 void EditorSession::type(uint8_t c) {
   const int index = state_.cursor_index();
   if (c == ' ' && index == 0) return;  // a line's text never starts with a space
-  if (state_.line_too_long() != 0) return notice(kTooLongNotice);
+  if (state_.line_locked() != 0) return notice(kLockedNotice);
   const bool overtype = (in_.ws.status_flags() & status::kOvertype) != 0;
   if (overtype && index < text_length()) {
     replace_edit_char(in_, index, c);
@@ -83,7 +83,7 @@ void EditorSession::type(uint8_t c) {
 void EditorSession::delete_char() {
   const int index = state_.cursor_index();
   if (index >= text_length()) return;
-  if (state_.line_too_long() != 0) return notice(kTooLongNotice);
+  if (state_.line_locked() != 0) return notice(kLockedNotice);
   const int rows_before = current_rows();
   delete_edit_char(in_, index);
   redraw_current(rows_before);
@@ -93,14 +93,14 @@ void EditorSession::delete_char() {
 void EditorSession::backspace() {
   const int index = state_.cursor_index();
   if (index == 0) return;
-  if (state_.line_too_long() != 0) return notice(kTooLongNotice);
+  if (state_.line_locked() != 0) return notice(kLockedNotice);
   set_index(index - 1);
   delete_char();
 }
 
 void EditorSession::clear_line() {
   clear_edit_text(in_);
-  state_.set_line_too_long(0);
+  state_.set_line_locked(0);
   set_index(0);
   store();
   place_cursor();

@@ -32,9 +32,11 @@ constexpr uint16_t kNextDrawnNumber = 0x03DA;  // &FFFF when no line is left bel
 constexpr uint16_t kDrawnRowsMinus1 = 0x03DC;
 constexpr uint16_t kFirstFreeRow = 0x03DD;
 constexpr uint16_t kSavedMode = 0x03DE;
-// Set while the current line lists to more than the buffer holds: it is
-// shown cut short and may not be changed, so storing it can lose nothing.
-constexpr uint16_t kLineTooLong = 0x03DF;
+// Set while the current line's display text is not all of it (it lists to
+// more than the buffer holds, or holds control characters that a display
+// text leaves out): it is shown but may not be changed, so that storing it
+// can lose nothing.
+constexpr uint16_t kLineLocked = 0x03DF;
 constexpr uint16_t kStateEnd = 0x03E0;
 
 constexpr uint16_t kEditBuffer = 0x01FA;  // six prefix characters, then the text
@@ -68,7 +70,7 @@ class EditorState {
   KVO_BYTE_FIELD(drawn_rows_minus_1, edit_ws::kDrawnRowsMinus1)
   KVO_BYTE_FIELD(first_free_row_byte, edit_ws::kFirstFreeRow)
   KVO_BYTE_FIELD(saved_mode, edit_ws::kSavedMode)
-  KVO_BYTE_FIELD(line_too_long, edit_ws::kLineTooLong)
+  KVO_BYTE_FIELD(line_locked, edit_ws::kLineLocked)
 
   // The fields as the editor uses them, always inside their ranges.
   int width() const { return width_byte() == 40 ? 40 : 80; }

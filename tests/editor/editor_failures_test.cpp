@@ -91,27 +91,39 @@ TEST_F(EditorTest, TypingIntoAFullLineRingsTheBell) {
   EXPECT_EQ(listing(), (Lines{"   10 REM G" + std::string(246, 'F')}));
 }
 
-TEST_F(EditorTest, ALineListingPastTheBufferIsShownCutAndKeptAsItIs) {
+// Lines whose display text is not all of them: one listing past the
+// buffer, one with a control character in a string.
+TEST_F(EditorTest, LinesShownIncompletelyAreKeptAsTheyAre) {
+  std::string abbreviations;
+  for (int i = 0; i < 60; ++i) abbreviations += "P.:";
+  for (const std::string& text : {abbreviations, std::string("PRINT \"A\aB\"")}) {
+    SCOPED_TRACE(text);
+    new_program(in);
+    type_program({"10 " + text, "20 END"});
+    const std::vector<uint8_t> before = program_bytes();
+    const uint32_t bells = pc.video.bell_count();
+    feed.keys.clear();
+    EXPECT_FALSE(edit("{C-RIGHT}X{BS}{C-LEFT}{DEL}"));
+    EXPECT_EQ(pc.video.bell_count(), bells + 3);
+    EXPECT_EQ(screen_row(24), "This line cannot be changed here");
+    feed.keys.clear();
+    EXPECT_TRUE(edit("{DOWN}{DOWN}{DOWN}{DOWN}{UP}{ESC}"));
+    EXPECT_EQ(program_bytes(), before);
+    // Ctrl+U still empties it.
+    feed.keys.clear();
+    EXPECT_FALSE(edit("{C-U}"));
+    EXPECT_EQ(listing(), (Lines{"   10 ", "   20 END"}));
+  }
+}
+
+TEST_F(EditorTest, ALineListingPastTheBufferIsShownCut) {
   std::string text;
   for (int i = 0; i < 60; ++i) text += "P.:";
   type_program({"10 " + text, "20 END"});
-  const std::vector<uint8_t> before = program_bytes();
-  const uint32_t bells = pc.video.bell_count();
-  EXPECT_FALSE(edit("{C-RIGHT}X{BS}{C-LEFT}{DEL}"));
-  EXPECT_EQ(pc.video.bell_count(), bells + 3);
-  EXPECT_EQ(screen_row(24), "Line too long to change here");
-  feed.keys.clear();
-  EXPECT_FALSE(edit("{DOWN}{DOWN}{DOWN}{DOWN}{UP}"));
+  EXPECT_FALSE(edit(""));
   EXPECT_EQ(screen_row(0), "   10 PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PRINT:PR");
   EXPECT_EQ(screen_row(3), "PRINT:PRINT:PRINT");  // 257 characters in all
   EXPECT_EQ(screen_row(4), "   20 END");
-  feed.keys.clear();
-  EXPECT_TRUE(edit("{ESC}"));
-  EXPECT_EQ(program_bytes(), before);
-  // Ctrl+U still empties it.
-  feed.keys.clear();
-  EXPECT_FALSE(edit("{C-U}"));
-  EXPECT_EQ(listing(), (Lines{"   10 ", "   20 END"}));
 }
 
 TEST_F(EditorTest, ADamagedProgramIsRefusedBeforeTheScreenChanges) {
