@@ -11,6 +11,7 @@
 #include "core/command_line_program.h"
 #include "core/interpreter.h"
 #include "core/startup.h"
+#include "front/audio_output.h"
 #include "front/front_end.h"
 #include "front/png_writer.h"
 #include "front/program_file_tool.h"
@@ -41,6 +42,9 @@ const char kUsage[] =
     "  --printer FILE      append printer output to FILE\n"
     "  --drive X=DIR       map drive letter X to the directory DIR\n"
     "  --sandbox DIR       confine every path to DIR and refuse external commands\n"
+    "  --wav FILE          record the loudspeaker to FILE (44,100 Hz mono WAV)\n"
+    "  --audio             play the loudspeaker in a headless run too\n"
+    "  --no-audio          never play the loudspeaker\n"
     "  --list FILE         print the program file FILE as LIST shows it, and end\n"
     "  --tokenise IN OUT   write the program file IN (or a listing) tokenised to OUT\n"
     "  -h, --help          show this help\n"
@@ -50,9 +54,9 @@ const char kUsage[] =
     "A program file is tokenised, or a text listing of numbered lines (LF or CR LF\n"
     "line ends, an optional #! first line), tokenised as if typed.\n"
     "\n"
-    "Exit status: 0 normally; 1 when a program file cannot be used, --screen or\n"
-    "--png cannot be written, or the program named here stopped on an untrapped\n"
-    "error before the end of input; 2 for a wrong command line.\n";
+    "Exit status: 0 normally; 1 when a program file cannot be used, --screen,\n"
+    "--png or --wav cannot be written, or the program named here stopped on an\n"
+    "untrapped error before the end of input; 2 for a wrong command line.\n";
 
 // The optional parts this build has, for --version.
 constexpr const char* kBuildFeatures[] = {
@@ -97,7 +101,7 @@ int run_on_large_stack(ThreadJob& job) {
   if (rc != 0) {
     if (job.front->needs_main_thread()) {
       std::fprintf(stderr, "kvobasic: cannot start the interpreter thread: %s\n", std::strerror(rc));
-      return 2;
+      return kvo::kExitFailure;
     }
     interpreter_thread(&job);
     return job.status;
@@ -200,6 +204,12 @@ int main(int argc, char** argv) {
       ok = take_value(argc, argv, i, options.printer_file);
     } else if (arg == "--sandbox") {
       ok = take_value(argc, argv, i, options.sandbox_dir);
+    } else if (arg == "--wav") {
+      ok = take_value(argc, argv, i, options.wav_file);
+    } else if (arg == "--audio") {
+      options.audio_on = true;
+    } else if (arg == "--no-audio") {
+      options.audio_off = true;
     } else if (arg == "--drive") {
       std::string mapping;
       ok = take_value(argc, argv, i, mapping);
@@ -228,11 +238,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
     return kvo::kExitFailure;
   }
+  kvo::AudioOutput audio;
+  {
+    const auto choice = options.audio_off ? kvo::AudioChoice::kOff
+                        : options.audio_on ? kvo::AudioChoice::kOn
+                                           : kvo::AudioChoice::kAuto;
+    std::string warning;
+    if (!audio.start(*pc, options.wav_file, choice, front->interactive(), problem, warning)) {
+      std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+      return kvo::kExitFailure;
+    }
+    if (!warning.empty()) std::fprintf(stderr, "kvobasic: %s\n", warning.c_str());
+  }
   ThreadJob job{interpreter.get(), tail, front.get()};
   int status = run_on_large_stack(job);
   front->finish();
   std::fputs(interpreter->host_messages.c_str(), stderr);
   if (!front->finished_ok() && status == kvo::kExitSuccess) status = kvo::kExitFailure;
+  if (!audio.finish(problem)) {
+    std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+    if (status == kvo::kExitSuccess) status = kvo::kExitFailure;
+  }
   if (!options.png_file.empty() && !kvo::save_final_frame(*pc, options.png_file, problem)) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
     if (status == kvo::kExitSuccess) status = kvo::kExitFailure;

@@ -109,11 +109,7 @@ ProgramImage tokenise_listing(Interpreter& in, std::span<const uint8_t> bytes) {
     }
     try {
       TokenisedLine tokenised = tokenise_listing_line(in, line);
-      if (tokenised.text.empty()) {
-        lines.erase(tokenised.number);
-      } else {
-        lines[tokenised.number] = std::move(tokenised.text);
-      }
+      lines[tokenised.number] = std::move(tokenised.text);
     } catch (const BasicError& e) {
       // The prompt would report this error for the typed line; here it
       // becomes the listing's problem, and nothing is loaded.

@@ -55,8 +55,10 @@ bool looks_like_listing(std::span<const uint8_t> bytes);
 
 // Turns the bytes of a program file into a program image. A listing is
 // tokenised with line_buffer and token_buffer as scratch space; lines are
-// stored as the prompt stores them (in number order, a repeated number
-// replacing the earlier line, a number alone deleting it). BASIC memory
+// stored in number order, a repeated number replacing the earlier line. A
+// number alone is a line without text, as the program editor can make and
+// LIST shows, not a deletion as at the prompt: a listing describes a
+// program, and so lists and tokenises back to the same bytes. BASIC memory
 // outside the two buffers is not touched.
 ProgramImage examine_program_file(Interpreter& in, std::span<const uint8_t> bytes);
 

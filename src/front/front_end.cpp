@@ -73,6 +73,7 @@ class TerminalAdapter : public FrontEnd {
 
   bool start(std::string& problem) { return terminal_.start(problem); }
   bool needs_main_thread() const override { return true; }
+  bool interactive() const override { return true; }
   // Once the terminal is done with, machine code that never returns must
   // not keep the process alive.
   void run() override {

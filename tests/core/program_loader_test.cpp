@@ -66,7 +66,7 @@ TEST_F(ProgramLoaderTest, ListingTokenisesAsTyped) {
       {"CR LF line ends", "10 PRINT \"HI\"\r\n20 GOTO 10\r\n"},
       {"no final line end", "10 PRINT \"HI\"\n20 GOTO 10"},
       {"a #! line and blank lines", "#!/usr/bin/env -S kvobasic --headless\n\n10 PRINT \"HI\"\n  \n20 GOTO 10\n"},
-      {"out of order, replaced, deleted", "20 GOTO 10\n30 END\n10 P.\"HI\"\n10 PRINT \"HI\"\n30\n"},
+      {"out of order and replaced", "20 GOTO 10\n10 P.\"HI\"\n10 PRINT \"HI\"\n"},
       {"as LIST shows it", "   10 PRINT \"HI\"\n   20 GOTO 10\n"},
   };
   for (const Case& c : cases) {
@@ -74,6 +74,12 @@ TEST_F(ProgramLoaderTest, ListingTokenisesAsTyped) {
     EXPECT_EQ(image.kind, ProgramFileKind::kListing) << c.what;
     EXPECT_EQ(image.bytes, kSaved) << c.what;
   }
+}
+
+TEST_F(ProgramLoaderTest, NumberAloneIsALineWithoutText) {
+  ProgramImage image = examine("10 PRINT \"HI\"\n   20 \n");
+  EXPECT_EQ(image.bytes, (std::vector<uint8_t>{0x0A, 0x0A, 0x00, 0xF1, 0x20, 0x22, 0x48, 0x49, 0x22, 0x0D,  //
+                                               0x04, 0x14, 0x00, 0x0D, 0x00, 0xFF, 0xFF}));
 }
 
 TEST_F(ProgramLoaderTest, BadListingLinesAreReportedByTheirLineInTheFile) {
