@@ -116,18 +116,25 @@ uint16_t list_line_text(Interpreter& in, uint16_t text_position, ListIndent* ind
   return list_line_text(in.mem, text_position, sink, indent);
 }
 
-void list_line(Interpreter& in, uint16_t line_position, ListIndent& indent) {
+void list_program_line(const BasicMemory& mem, uint8_t options, uint16_t line_position, ListIndent& indent,
+                       ByteSink& sink) {
   const uint16_t text = uint16_t(line_position + 3);
-  const uint8_t first = in.mem.byte(text);
-  const uint8_t options = in.ws.list_options();
-
-  print_line_number_right_aligned(in, in.mem.word(uint16_t(line_position + 1)));
+  const uint8_t first = mem.byte(text);
+  auto spaces = [&sink](int n) {
+    for (int i = 0; i < n; ++i) sink.put(' ');
+  };
+  list_line_number_right_aligned(sink, mem.word(uint16_t(line_position + 1)));
   if (first == tok::kNext || first == tok::kUntil) indent.note(first);
-  if (options & kSpaceAfterNumber) print_spaces(in, 1);
-  if (options & kIndentRepeat) print_spaces(in, 2 * indent.repeat_level);
-  if (options & kIndentFor) print_spaces(in, 2 * indent.for_level);
+  if (options & kSpaceAfterNumber) spaces(1);
+  if (options & kIndentRepeat) spaces(2 * indent.repeat_level);
+  if (options & kIndentFor) spaces(2 * indent.for_level);
   if (first == tok::kFor || first == tok::kRepeat) indent.note(first);
-  list_line_text(in, text, &indent);
+  list_line_text(mem, text, sink, &indent);
+}
+
+void list_line(Interpreter& in, uint16_t line_position, ListIndent& indent) {
+  PrintSink sink(in);
+  list_program_line(in.mem, in.ws.list_options(), line_position, indent, sink);
 }
 
 }  // namespace kvo

@@ -53,5 +53,8 @@ uint16_t list_line_text(const BasicMemory& mem, uint16_t text_position, ByteSink
                         ListIndent* indent = nullptr);
 void list_line_number(ByteSink& sink, uint16_t number);
 void list_line_number_right_aligned(ByteSink& sink, uint16_t number);
+// list_line into a sink, with the LISTO bits `options`.
+void list_program_line(const BasicMemory& mem, uint8_t options, uint16_t line_position, ListIndent& indent,
+                       ByteSink& sink);
 
 }  // namespace kvo

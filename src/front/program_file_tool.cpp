@@ -61,19 +61,28 @@ bool load_into(LoadedFile& loaded, const std::string& path, std::string& problem
   return true;
 }
 
+// The listing's bytes as they are, CR LF as one newline.
+class StreamSink final : public ByteSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void put(uint8_t byte) override {
+    if (byte != kCR) out_.put(char(byte == kLF ? '\n' : byte));
+  }
+
+ private:
+  std::ostream& out_;
+};
+
 }  // namespace
 
 int list_program_file(const std::string& path, std::ostream& out, std::string& problem) {
   LoadedFile loaded;
   if (!load_into(loaded, path, problem)) return kExitFailure;
-  // The listing's text as it reaches the screen, CR LF as one newline.
-  loaded.pc->screen_tap = [&out](uint8_t b) {
-    if (b != kCR) out.put(char(b == kLF ? '\n' : b));
-  };
   Interpreter& in = *loaded.in;
+  StreamSink sink(out);
   ListIndent indent;
   for (uint16_t line = in.ws.page(); in.mem.byte(line) != 0; line = uint16_t(line + in.mem.byte(line)))
-    list_line(in, line, indent);
+    list_program_line(in.mem, in.ws.list_options(), line, indent, sink);
   out.flush();
   if (!out) {
     problem = "cannot write the listing";

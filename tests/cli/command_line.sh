@@ -73,5 +73,10 @@ cmp -s good.kvo SAVED.KVO || fail "--tokenise and SAVE give different bytes"
 "$exe" --list good.kvo > out || fail "--list exits with $?"
 printf '   10 PRINT 1\n   20 PRINT 2\n' | cmp -s - out || fail "--list shows: $(cat out)"
 
+# Bytes beyond ASCII and tabs inside strings list as they are.
+printf '   10 PRINT "\202\tX"\n   20 REM "\344"\n' > bytes.bas
+"$exe" --tokenise bytes.bas bytes.kvo && "$exe" --list bytes.kvo > out || fail "--list of bytes.kvo exits with $?"
+cmp -s bytes.bas out || fail "a listing with code page 437 bytes comes back as: $(od -c out | head -3)"
+
 [ "$failures" -eq 0 ] && echo "command line: all checks passed"
 [ "$failures" -eq 0 ]
