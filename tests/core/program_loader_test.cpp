@@ -122,6 +122,28 @@ TEST_F(ProgramLoaderTest, RandomBytesLeaveTheStoredProgramIntact) {
   EXPECT_EQ(program_bytes(), kSaved);
 }
 
+TEST_F(ProgramLoaderTest, RandomListingsGiveSoundProgramsOrAProblem) {
+  install_program(in, kSaved);
+  std::mt19937 random(29);
+  const std::string alphabet = "0123456789 :\"PRINTGOTOREM&()+-*/=,;\t\xE5\xF1\x8D";
+  for (int trial = 0; trial < 300; ++trial) {
+    std::string text;
+    for (int line = 0, lines = 1 + int(random() % 20); line < lines; ++line) {
+      text += std::to_string(random() % 70000);
+      for (int n = int(random() % 300); n > 0; --n) text += alphabet[random() % alphabet.size()];
+      text += random() % 2 ? "\n" : "\r\n";
+    }
+    ProgramImage image = examine(text);
+    ASSERT_EQ(image.kind, ProgramFileKind::kListing) << text;
+    if (!image.ok()) {
+      EXPECT_GE(image.problem.file_line, 1);
+      continue;
+    }
+    EXPECT_EQ(tokenised_image_length(image.bytes), image.bytes.size()) << text;  // a valid image
+  }
+  EXPECT_EQ(program_bytes(), kSaved);
+}
+
 TEST_F(ProgramLoaderTest, ImageThatDoesNotFitIsNoRoomAndChangesNothing) {
   install_program(in, kSaved);
   in.sp = in.ws.page() + 257 + 10;  // room for ten bytes
