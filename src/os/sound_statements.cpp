@@ -35,7 +35,7 @@ void wait_for_room(Interpreter& in, uint16_t read) {
     KeySource* source = keyboard.source();
     const Clock::Instant due = source != nullptr ? source->poll(keyboard) : Clock::kNever;
     if (room_or_escape(in, read)) return;
-    if (due == Clock::kNever && in.mem.byte(read) == sound::kEndless) throw InterpreterExit{0};
+    if (due == Clock::kNever && in.mem.byte(read) == sound::kEndless) throw InterpreterExit{0, true};
     const Clock::Instant now = clock.now();
     const Clock::Instant soonest = now + Clock::kPollStep;
     clock.wait_until(std::clamp(due, soonest, std::max(soonest, clock.next_tick_time())));
