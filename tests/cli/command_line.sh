@@ -62,6 +62,10 @@ for row in "${table[@]}"; do
 done
 [ ! -e out.kvo ] || fail "--tokenise wrote a file for a bad listing"
 
+# The banner at the prompt, none before a program named on the command line.
+"$exe" --headless < /dev/null | head -n 1 | grep -q '^PC KVO BASIC Version' || fail "no banner at the prompt"
+"$exe" --headless good.bas < /dev/null | grep -q 'PC KVO BASIC' && fail "a banner before the program"
+
 # --version names the version and the optional features.
 "$exe" --version > out || fail "--version exits with $?"
 grep -qE '^kvobasic [0-9]' out && grep -qE '^optional features: ' out || fail "--version says: $(cat out)"
