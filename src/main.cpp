@@ -14,7 +14,7 @@
 #include "front/audio_output.h"
 #include "front/front_end.h"
 #include "front/png_writer.h"
-#include "front/program_file_tool.h"
+#include "core/program_file_tool.h"
 #include "pc/pc_model.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "front/program_file_tool.h"
+#include "core/program_file_tool.h"
 
 #include <cerrno>
 #include <cstring>
