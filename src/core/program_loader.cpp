@@ -5,7 +5,6 @@
 
 #include "core/error_report.h"
 #include "core/errors.h"
-#include "core/keyword_table.h"
 #include "core/line_numbers.h"
 #include "core/program_store.h"
 #include "core/tokeniser.h"
