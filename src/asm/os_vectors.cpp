@@ -1,5 +1,6 @@
 #include "asm/os_vectors.h"
 
+#include "asm/interrupt_services.h"
 #include "asm/os_entries.h"
 #include "pc/address_space.h"
 
@@ -28,6 +29,7 @@ void install_default_vectors(Interpreter& in) {
   }
   in.mem.fill(ws::kKeyDefinitions, 0x18, 0);
   register_native_routines(in);
+  install_interrupt_services(in);
 }
 
 bool vector_is_default(const Interpreter& in, uint16_t vector) {

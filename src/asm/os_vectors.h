@@ -16,8 +16,10 @@ constexpr uint16_t kTimedKeyRead = 0x0108;
 constexpr uint16_t kCommandLine = 0x010C;
 }  // namespace native
 
-// Stores the defaults in the vector table, empties the *KEY definitions and
-// registers the native routines (os_entries.h) on the PC's processor.
+// Stores the defaults in the vector table, empties the *KEY definitions,
+// registers the native routines (os_entries.h) on the PC's processor and
+// installs the BIOS and DOS services behind the interrupt vectors
+// (interrupt_services.h).
 void install_default_vectors(Interpreter& in);
 // True when the vector at `vector` (&0300, &0304, ...) still holds its default.
 bool vector_is_default(const Interpreter& in, uint16_t vector);
