@@ -75,6 +75,7 @@ void read_memory_only(Interpreter& in, uint16_t& pos, Operand& op, Emitter& out,
     signal_error(err::kSyntax);
   }
   if (in.mem.byte(pos) == '[') return read_direct(in, pos, op);
+  if (match_operand_word(in.mem, p)) signal_error(err::kSyntax);  // a register is no memory
   if (ends_statement(in.mem.byte(pos)) || is_separator(in.mem.byte(pos))) signal_error(err::kSyntax);
   op.value = evaluate_integer(in, pos);
   if (in.mem.byte(pos) != '[') signal_error(err::kSyntax);
