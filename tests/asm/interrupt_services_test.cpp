@@ -87,6 +87,20 @@ TEST_F(InterruptServicesTest, TerminateEndsWithTheStatusInAL) {
   EXPECT_FALSE(pc.running_machine_code.load());
 }
 
+// A service printing through a replaced output vector runs that machine
+// code inside its own and still returns to its caller with its results.
+TEST_F(InterruptServicesTest, OutputThroughAReplacedVectorNests) {
+  constexpr uint16_t kHook = 0x3100, kSeen = 0x3180;
+  // MOV [kSeen],AL; MOV AX,&FFFF; MOV BX,AX; RETF
+  const uint8_t hook[] = {0xA2, uint8_t(kSeen), uint8_t(kSeen >> 8), 0xB8, 0xFF, 0xFF, 0x8B, 0xD8, 0xCB};
+  for (unsigned i = 0; i < sizeof hook; ++i) mem().set_byte(uint16_t(kHook + i), hook[i]);
+  mem().set_word(ws::kOutputVector, kHook);
+  mem().set_word(ws::kOutputVector + 2, kBasicSegment);
+  // MOV BX,7; MOV DL,'Z'; INT 21h (AH 2); ADD AX,BX: AL is 'Z' after 02h, BX kept.
+  EXPECT_EQ(run({0xBB, 0x07, 0x00, 0xB2, 'Z', 0xCD, 0x21, 0x03, 0xC3}, 0x0200) & 0xFFFF, 0x0200 + 'Z' + 7);
+  EXPECT_EQ(mem().byte(kSeen), 'Z');
+}
+
 TEST_F(InterruptServicesTest, KeyboardServices) {
   pc.keyboard.type_key({'a', 0x1E});
   // 01h: ZF clear and the key, left in the buffer.  INT 16h; MOV DX,AX; LAHF; MOV DL,AH
