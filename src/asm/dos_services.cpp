@@ -4,6 +4,7 @@
 // character-input vector, as GET's does.
 #include "asm/interrupt_services.h"
 #include "asm/os_entries.h"
+#include "asm/os_vectors.h"
 
 #include "core/errors.h"
 #include "os/channels.h"
@@ -144,11 +145,13 @@ void get_version(Interpreter&, Cpu& c) {
   c.reg(kCX) = 0;
 }
 
-// 4Ch: kvobasic ends with status AL, its files closed, as *BYE leaves.
+// 4Ch: kvobasic ends with status AL, its files closed and the vectors it
+// changed restored, as *BYE leaves.
 void terminate(Interpreter& in, Cpu& c) {
   const uint8_t status = c.reg8(kAL);
   flush_keyboard_and_sound(in);
   close_every_handle(in);
+  restore_saved_vectors(in);
   throw InterpreterExit{status};
 }
 

@@ -87,6 +87,17 @@ TEST_F(InterruptServicesTest, TerminateEndsWithTheStatusInAL) {
   EXPECT_FALSE(pc.running_machine_code.load());
 }
 
+TEST_F(InterruptServicesTest, VectorsSavedAtStartAreRestoredAtTheEnd) {
+  EXPECT_EQ(mem().dword(ws::kSavedFontVector), vector(0x1F));
+  EXPECT_EQ(mem().dword(ws::kSavedTickVector), uint32_t(0xF000u << 16 | service::kIgnore));
+  const uint32_t font = vector(0x1F);
+  pc.memory.write16(4 * 0x1F, 0x1234);  // as VDU 23 and a tick handler would
+  pc.memory.write16(4 * 0x1C, 0x5678);
+  EXPECT_THROW(run({0xCD, 0x21}, 0x4C00), InterpreterExit);
+  EXPECT_EQ(vector(0x1F), font);
+  EXPECT_EQ(vector(0x1C), uint32_t(0xF000u << 16 | service::kIgnore));
+}
+
 // A service printing through a replaced output vector runs that machine
 // code inside its own and still returns to its caller with its results.
 TEST_F(InterruptServicesTest, OutputThroughAReplacedVectorNests) {
