@@ -1,5 +1,7 @@
 #include "asm/assembler.h"
 
+#include <exception>
+
 #include "asm/asm_emitter.h"
 #include "asm/asm_encoder.h"
 #include "asm/asm_listing.h"
@@ -50,6 +52,22 @@ uint16_t skip_comment(const BasicMemory& mem, uint16_t pos) {
   return pos;
 }
 
+// An error leaves the block as `]` does: with the OPT value 3, so that an
+// ON ERROR handler's own names are not read as P% (OPT bit 1 clear).
+class BlockExit {
+ public:
+  explicit BlockExit(Interpreter& in) : in_(in), exceptions_(std::uncaught_exceptions()) {}
+  ~BlockExit() {
+    if (std::uncaught_exceptions() > exceptions_) set_opt_value(in_, opt::kAfterBlock);
+  }
+  BlockExit(const BlockExit&) = delete;
+  BlockExit& operator=(const BlockExit&) = delete;
+
+ private:
+  Interpreter& in_;
+  int exceptions_;
+};
+
 }  // namespace
 
 uint16_t assemble_statement(Interpreter& in, uint16_t pos) {
@@ -76,6 +94,7 @@ uint16_t assemble_statement(Interpreter& in, uint16_t pos) {
 
 uint16_t assemble(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
+  const BlockExit block_exit(in);
   in.ws.set_current_statement(pos);
   escape_poll(in);
   escape_check(in);

@@ -304,6 +304,14 @@ TEST_F(AssemblerTest, OptStatementAndBlockEnd) {
   EXPECT_EQ(mem().byte(0x5001), 0x90);  // the second at P%
 }
 
+// Left by an error, the block ends as at `]`: OPT 3, so that undefined
+// names are errors again for the BASIC that handles it.
+TEST_F(AssemblerTest, AnErrorLeavesTheBlockWithOptThree) {
+  EXPECT_EQ(error_assembling("OPT 0:FOO", 0), 16);
+  EXPECT_EQ(opt(), 3);
+  EXPECT_EQ(eval_error("undefined"), 26);
+}
+
 TEST_F(AssemblerTest, PAndOWrapInTheirLowHalf) {
   set_p(0x2FFFF);
   assemble_text("NOP", 2);
