@@ -461,5 +461,33 @@ TEST_F(AssemblerTest, RandomStatementsReadBackAsWritten) {
   }
 }
 
+// Soups of assembly fragments, punctuation and the keyword tokens the
+// assembler accepts: each either assembles or raises a BASIC error, never
+// anything worse (the sanitizer build watches for the worse).
+TEST_F(AssemblerTest, GarbageEndsInAnErrorAtWorst) {
+  static const char* const kFragments[] = {
+      "MOV", "ADD", "JMP", "CALL", "LOOP", "REP", "LOCK", "DB", "DW", "DD", "OPT", "ESC", "INT",
+      "SHL", "XCHG", "AX", "AL", "CS", "ES:", "DS", "BYTE", "PTR", "WORD", "[", "]", "[BX", "+SI",
+      "[BP", "+", "-", ",", " ", "  ", ":", ";", "\\", ".", ".lab", "lab", "P%", "\"A:]\"", "1",
+      "&FFFF", "-129", "300", "6[", "(", ")", "\x80", "\x84", "\xAC", "\x81", "\xA8", "\x8F", "\xD6", "F"};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string text;
+    const int parts = 1 + int(rng() % 9);
+    for (int k = 0; k < parts; ++k) text += kFragments[rng() % std::size(kFragments)];
+    set_p(kOrigin);
+    set_static('O', 0x7000);
+    static const uint8_t kOpts[] = {0, 2, 6, 3};
+    set_opt(kOpts[i % 4]);
+    const uint16_t end = uint16_t(put(text + ":]", kBlock) + text.size() + 2);
+    mem().set_byte(uint16_t(end + 1), 0);  // then the end of the program
+    try {
+      assemble(in, kBlock);
+    } catch (const BasicError&) {
+    } catch (const PromptRestart&) {  // a comment ran on past the `]`, to the end of the text
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvo::test
