@@ -45,10 +45,18 @@ Registers vector_call_registers(const Interpreter& in, uint16_t vector) {
   return r;
 }
 
+// A call made while machine code already runs (a native routine that
+// prints through a replaced vector) gives the processor back with the
+// registers the routine was entered with, so that the routine's own return
+// and results are made from them.
 void run_far_call(Interpreter& in, Registers& regs) {
   PcModel& pc = in.pc;
+  const bool nested = pc.running_machine_code.load();
+  const Registers outer = pc.cpu.registers();
   RunningMachineCode busy(pc.running_machine_code);
-  if (pc.cpu.call_far(regs) != RunStatus::kReturned) throw InterpreterExit{kStoppedStatus};
+  const RunStatus status = pc.cpu.call_far(regs);
+  if (nested) pc.cpu.set_registers(outer);
+  if (status != RunStatus::kReturned) throw InterpreterExit{kStoppedStatus};
 }
 
 int32_t call_address(Interpreter& in, int32_t address) {

@@ -11,7 +11,7 @@ namespace kvo {
 
 namespace {
 
-using Routine = void (*)(Interpreter& in, Cpu& c);
+using Routine = NativeService;
 
 constexpr uint8_t kLf = 10;
 constexpr uint8_t kCr = 13;
@@ -108,14 +108,14 @@ void run_routine(Interpreter& in, Cpu& c, Routine routine) {
 }
 
 void register_entries(Interpreter& in, const NativeEntry* entries, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const Routine routine = entries[i].routine;
-    in.pc.cpu.register_native(entries[i].offset, NativeReturn::kFar,
-                              [&in, routine](Cpu& c) { run_routine(in, c, routine); });
-  }
+  for (size_t i = 0; i < count; ++i) register_native_service(in, entries[i].offset, NativeReturn::kFar, entries[i].routine);
 }
 
 }  // namespace
+
+void register_native_service(Interpreter& in, uint16_t offset, NativeReturn how, NativeService routine) {
+  in.pc.cpu.register_native(offset, how, [&in, routine](Cpu& c) { run_routine(in, c, routine); });
+}
 
 void register_native_routines(Interpreter& in) {
   register_entries(in, kVectorDefaults, std::size(kVectorDefaults));

@@ -24,6 +24,13 @@ constexpr uint16_t kCommand = 0xFFF7;      // the command text at DX through &03
 // vectors are installed; again for another interpreter on the same PC).
 void register_native_routines(Interpreter& in);
 
+// A native routine of the interpreter: runs with the processor's registers.
+using NativeService = void (*)(Interpreter& in, Cpu& c);
+// Registers routine at F000:offset on in.pc.cpu, returning as `how` says.
+// While it runs the machine stack pointer is lowered to the code's SP, so
+// that the interpreter's own use of the stack spares the code's.
+void register_native_service(Interpreter& in, uint16_t offset, NativeReturn how, NativeService routine);
+
 // True when F000:offset is one of the operating-system calls.
 bool is_os_entry(uint16_t offset);
 

@@ -1,5 +1,6 @@
 #include "asm/os_vectors.h"
 
+#include "asm/interrupt_services.h"
 #include "asm/os_entries.h"
 #include "pc/address_space.h"
 
@@ -19,6 +20,17 @@ constexpr VectorDefault kDefaults[] = {
     {ws::kCommandVector, native::kCommandLine},
 };
 
+// The interrupt vectors the interpreter changes, saved at start-up.
+struct SavedVector {
+  uint8_t vector;
+  uint16_t slot;  // workspace offset of the saved far pointer
+};
+
+constexpr SavedVector kSavedVectors[] = {
+    {0x1F, ws::kSavedFontVector},
+    {0x1C, ws::kSavedTickVector},
+};
+
 }  // namespace
 
 void install_default_vectors(Interpreter& in) {
@@ -28,6 +40,21 @@ void install_default_vectors(Interpreter& in) {
   }
   in.mem.fill(ws::kKeyDefinitions, 0x18, 0);
   register_native_routines(in);
+  install_interrupt_services(in);
+  for (const SavedVector& v : kSavedVectors) {
+    const uint32_t entry = 4u * v.vector;
+    in.mem.set_dword(v.slot, in.pc.memory.read16(entry) | uint32_t(in.pc.memory.read16(entry + 2)) << 16);
+  }
+}
+
+// The font vector first: the tick handler is the last thing to go.
+void restore_saved_vectors(Interpreter& in) {
+  for (const SavedVector& v : kSavedVectors) {
+    const uint32_t pointer = in.mem.dword(v.slot);
+    const uint32_t entry = 4u * v.vector;
+    in.pc.memory.write16(entry, uint16_t(pointer));
+    in.pc.memory.write16(entry + 2, uint16_t(pointer >> 16));
+  }
 }
 
 bool vector_is_default(const Interpreter& in, uint16_t vector) {

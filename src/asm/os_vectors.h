@@ -16,9 +16,15 @@ constexpr uint16_t kTimedKeyRead = 0x0108;
 constexpr uint16_t kCommandLine = 0x010C;
 }  // namespace native
 
-// Stores the defaults in the vector table, empties the *KEY definitions and
-// registers the native routines (os_entries.h) on the PC's processor.
+// Stores the defaults in the vector table, empties the *KEY definitions,
+// registers the native routines (os_entries.h) on the PC's processor and
+// installs the BIOS and DOS services behind the interrupt vectors
+// (interrupt_services.h); then saves interrupt vectors 1Ch and 1Fh in
+// saved_tick_vector and saved_font_vector.
 void install_default_vectors(Interpreter& in);
+// Sets interrupt vectors 1Fh and then 1Ch back to the saved values (when
+// the interpreter ends).
+void restore_saved_vectors(Interpreter& in);
 // True when the vector at `vector` (&0300, &0304, ...) still holds its default.
 bool vector_is_default(const Interpreter& in, uint16_t vector);
 // True when a call through `vector` is made to its default C++ routine:

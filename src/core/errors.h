@@ -47,6 +47,9 @@ const uint8_t* message_text(MessageRef ref);
 // file and DOS errors (189 to 254) have theirs in dos_errors.cpp.
 namespace err {
 constexpr int kNoRoom = 0;  // also "Silly", "LINE space", "RENUMBER space": error 0 is never trapped
+constexpr int kOutOfRange = 1;     // assembler: a displacement or jump out of reach
+constexpr int kSizeNeeded = 2;     // assembler: BYTE or WORD PTR needed
+constexpr int kMultipleLabel = 3;  // assembler: a label defined twice
 constexpr int kMistake = 4;
 constexpr int kMissingComma = 5;
 constexpr int kTypeMismatch = 6;

@@ -1,0 +1,181 @@
+// INT 21h for machine code: the console, vectors, date and time, version
+// and the end of the program. Console output is printed as PRINT prints
+// (VDU driver, *SPOOL, printer echo) and console input comes through the
+// character-input vector, as GET's does.
+#include "asm/interrupt_services.h"
+#include "asm/os_entries.h"
+#include "asm/os_vectors.h"
+
+#include "core/errors.h"
+#include "os/channels.h"
+#include "os/char_output.h"
+#include "os/escape.h"
+#include "os/key_commands.h"
+#include "os/key_input.h"
+
+namespace kvo {
+
+namespace {
+
+constexpr uint8_t kBell = 7;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kDelete = 127;
+constexpr uint8_t kStringEnd = '$';
+constexpr uint16_t kInvalidFunction = 1;
+// The version machine code is told: DOS 3.30.
+constexpr uint8_t kDosMajor = 3, kDosMinor = 30;
+
+uint8_t read_key(Interpreter& in) { return call_input_vector(in).al; }
+
+// 01h: a key, echoed.
+void read_echo(Interpreter& in, Cpu& c) {
+  const uint8_t key = read_key(in);
+  print_entry(in, key);
+  c.set_reg8(kAL, key);
+}
+
+// 02h: DL out.
+void write_char(Interpreter& in, Cpu& c) {
+  print_entry(in, c.reg8(kDL));
+  c.set_reg8(kAL, c.reg8(kDL));
+}
+
+// 06h: DL FFh reads a key without waiting (ZF set when there is none);
+// any other DL is written.
+void direct_console(Interpreter& in, Cpu& c) {
+  if (c.reg8(kDL) != 0xFF) return write_char(in, c);
+  KeyCode key;
+  const bool got = call_timed_input_vector(in, 0, key);
+  c.set_reg8(kAL, got ? key.al : 0);
+  c.set_flag(flag::kZF, !got);
+}
+
+// 07h and 08h: a key, not echoed.
+void read_silent(Interpreter& in, Cpu& c) { c.set_reg8(kAL, read_key(in)); }
+
+// 09h: the text at DS:DX up to a '$' (a trip round the segment at most).
+void write_string(Interpreter& in, Cpu& c) {
+  const uint16_t ds = c.sreg(kDS);
+  uint16_t at = c.reg(kDX);
+  for (unsigned n = 0; n < 0x10000; ++n, ++at) {
+    const uint8_t b = c.read_byte(ds, at);
+    if (b == kStringEnd) break;
+    print_entry(in, b);
+  }
+  c.set_reg8(kAL, kStringEnd);
+}
+
+// 0Ah: a line into the buffer at DS:DX (byte 0 its size with the CR, byte
+// 1 the count read, then the text and CR). Delete and backspace rub out;
+// a full buffer rings the bell; Escape ends the line empty.
+void read_line(Interpreter& in, Cpu& c) {
+  const uint16_t ds = c.sreg(kDS);
+  const uint16_t buffer = c.reg(kDX);
+  const uint8_t size = c.read_byte(ds, buffer);
+  if (size == 0) return;
+  uint8_t count = 0;
+  for (;;) {
+    const KeyCode key = call_input_vector(in);
+    if (escape_pending(in)) {
+      count = 0;
+      break;
+    }
+    if (key.al == kCr) break;
+    if (key.al == kDelete || key.al == kBackspace) {
+      if (count > 0) {
+        --count;
+        print_entry(in, kDelete);
+      }
+    } else if (key.is_internal()) {
+      continue;
+    } else if (count + 1 < size) {
+      c.write_byte(ds, uint16_t(buffer + 2 + count++), key.al);
+      print_entry(in, key.al);
+    } else {
+      print_entry(in, kBell);
+    }
+  }
+  c.write_byte(ds, uint16_t(buffer + 2 + count), kCr);
+  c.write_byte(ds, uint16_t(buffer + 1), count);
+  print_entry(in, kCr);
+}
+
+// 0Bh: AL FFh when a key is waiting, else 0.
+void input_status(Interpreter& in, Cpu& c) {
+  const bool waiting = in.mem.byte(ws::kExpansionCount) != 0 || key_waiting(in);
+  c.set_reg8(kAL, waiting ? 0xFF : 0x00);
+}
+
+// 25h: vector AL = DS:DX. 35h: ES:BX = vector AL.
+void set_vector(Interpreter& in, Cpu& c) {
+  const uint32_t entry = 4u * c.reg8(kAL);
+  in.pc.memory.write16(entry, c.reg(kDX));
+  in.pc.memory.write16(entry + 2, c.sreg(kDS));
+}
+
+void get_vector(Interpreter& in, Cpu& c) {
+  const uint32_t entry = 4u * c.reg8(kAL);
+  c.reg(kBX) = in.pc.memory.read16(entry);
+  c.sreg(kES) = in.pc.memory.read16(entry + 2);
+}
+
+// 2Ah: CX year, DH month, DL day, AL day of the week (0 Sunday).
+void get_date(Interpreter& in, Cpu& c) {
+  const CalendarDate d = in.pc.clock.date();
+  c.reg(kCX) = d.year;
+  c.set_reg8(kDH, d.month);
+  c.set_reg8(kDL, d.day);
+  c.set_reg8(kAL, d.day_of_week);
+}
+
+// 2Ch: CH hour, CL minute, DH second, DL hundredths.
+void get_time(Interpreter& in, Cpu& c) {
+  const TimeOfDay t = in.pc.clock.time_of_day();
+  c.set_reg8(kCH, t.hour);
+  c.set_reg8(kCL, t.minute);
+  c.set_reg8(kDH, t.second);
+  c.set_reg8(kDL, t.hundredths);
+}
+
+// 30h: AL major, AH minor version; BX and CX (OEM, serial) 0.
+void get_version(Interpreter&, Cpu& c) {
+  c.reg(kAX) = uint16_t(kDosMinor << 8 | kDosMajor);
+  c.reg(kBX) = 0;
+  c.reg(kCX) = 0;
+}
+
+// 4Ch: kvobasic ends with status AL, its files closed and the vectors it
+// changed restored, as *BYE leaves.
+void terminate(Interpreter& in, Cpu& c) {
+  const uint8_t status = c.reg8(kAL);
+  flush_keyboard_and_sound(in);
+  close_every_handle(in);
+  restore_saved_vectors(in);
+  throw InterpreterExit{status};
+}
+
+struct DosFunction {
+  uint8_t number;
+  NativeService routine;
+};
+
+constexpr DosFunction kFunctions[] = {
+    {0x01, read_echo},    {0x02, write_char},   {0x06, direct_console}, {0x07, read_silent},
+    {0x08, read_silent},  {0x09, write_string}, {0x0A, read_line},      {0x0B, input_status},
+    {0x25, set_vector},   {0x2A, get_date},     {0x2C, get_time},       {0x30, get_version},
+    {0x35, get_vector},   {0x4C, terminate},
+};
+
+}  // namespace
+
+void dos_service(Interpreter& in, Cpu& c) {
+  const uint8_t function = uint8_t(c.reg(kAX) >> 8);
+  for (const DosFunction& f : kFunctions) {
+    if (f.number == function) return f.routine(in, c);
+  }
+  c.reg(kAX) = kInvalidFunction;
+  c.set_flag(flag::kCF, true);
+}
+
+}  // namespace kvo

@@ -1,0 +1,137 @@
+// The BIOS and DOS services behind the interrupt vectors, called from
+// machine code: registers in and out, the vectors' defaults, the end of
+// the program through INT 21h 4Ch.
+#include "asm/interrupt_services.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "asm/machine_call.h"
+#include "asm/os_vectors.h"
+#include "core/errors.h"
+#include "values/basic_text_fixture.h"
+
+namespace kvo::test {
+namespace {
+
+constexpr uint16_t kCode = 0x3000;
+
+class InterruptServicesTest : public BasicTextTest {
+ protected:
+  InterruptServicesTest() { install_default_vectors(in); }
+
+  // Runs `code` (then RETF) with AX = ax and returns DX:AX.
+  int32_t run(std::initializer_list<uint8_t> code, uint16_t ax = 0) {
+    uint16_t at = kCode;
+    for (uint8_t b : code) mem().set_byte(at++, b);
+    mem().set_byte(at, 0xCB);
+    mem().set_dword(in.ws.static_integer_address('A' - '@'), ax);
+    return call_address(in, kCode);
+  }
+  uint32_t vector(unsigned v) { return uint32_t(pc.memory.read16(4 * v + 2)) << 16 | pc.memory.read16(4 * v); }
+};
+
+// CLC; INT n; SBB AX,AX: -1 when the service set the carry flag.
+TEST_F(InterruptServicesTest, EveryEmptyVectorReturnsAtOnce) {
+  for (unsigned v = 0; v < 256; ++v) {
+    if (v == 0x10 || v == 0x16 || v == 0x1A || v == 0x21) continue;
+    if (v == 0x1D || v == 0x1E || v == 0x1F || v == 0x41 || v == 0x43 || v == 0x46) continue;
+    const bool quiet = (v >= 8 && v <= 0x0F) || v == 0x1B || v == 0x1C || v == 0x23 || v == 0x24 || v == 0x28 ||
+                       (v >= 0x70 && v <= 0x77);
+    const int32_t carry = run({0xF8, 0xCD, uint8_t(v), 0x19, 0xC0}) & 0xFFFF;
+    EXPECT_EQ(carry, quiet ? 0 : 0xFFFF) << "INT " << v;
+  }
+  // The table pointers the video adapter set stay as they were.
+  EXPECT_EQ(vector(0x1F) >> 16, 0xC000u);
+}
+
+TEST_F(InterruptServicesTest, ServicesSitBehindTheirVectors) {
+  EXPECT_EQ(vector(0x10), 0xF000u << 16 | service::kVideo);
+  EXPECT_EQ(vector(0x16), 0xF000u << 16 | service::kKeyboard);
+  EXPECT_EQ(vector(0x1A), 0xF000u << 16 | service::kTime);
+  EXPECT_EQ(vector(0x21), 0xF000u << 16 | service::kDos);
+}
+
+TEST_F(InterruptServicesTest, DosVectorsVersionAndUnknownFunctions) {
+  // 25h sets vector 60h to DS:DX, 35h reads it back into ES:BX.
+  // MOV DX,&1234; MOV AX,&2560; INT 21h; MOV AX,&3560; INT 21h; MOV AX,BX; MOV DX,ES
+  EXPECT_EQ(run({0xBA, 0x34, 0x12, 0xB8, 0x60, 0x25, 0xCD, 0x21, 0xB8, 0x60, 0x35, 0xCD, 0x21, 0x8B, 0xC3,
+                 0x8C, 0xC2}),
+            int32_t(uint32_t(kBasicSegment) << 16 | 0x1234));
+  EXPECT_EQ(run({0xCD, 0x21}, 0x3000) & 0xFFFF, 0x1E03);  // DOS 3.30
+  // An unknown function: carry set, AX 1.  INT 21h; SBB DX,DX
+  EXPECT_EQ(run({0xCD, 0x21, 0x19, 0xD2}, 0x7700), int32_t(0xFFFF0001));
+}
+
+TEST_F(InterruptServicesTest, DateTimeAndTicks) {
+  pc.clock.set_source(ClockSource::kVirtual);
+  // 2Ah: CX year; DH month, DL day.  INT 21h; MOV AX,CX
+  EXPECT_EQ(run({0xCD, 0x21, 0x8B, 0xC1}, 0x2A00), int32_t(0x0101u << 16 | 2000));
+  // 2Ch at midnight: all zero.
+  EXPECT_EQ(run({0xCD, 0x21, 0x8B, 0xC1}, 0x2C00), 0);
+  // 1Ah 00h: CX:DX the tick count of the BIOS data area.
+  pc.memory.write16(Clock::kBdaTickCount, 0x5678);
+  pc.memory.write16(Clock::kBdaTickCount + 2, 0x0012);
+  EXPECT_EQ(run({0xCD, 0x1A, 0x8B, 0xC1}, 0x0000), int32_t(0x56780012));
+}
+
+TEST_F(InterruptServicesTest, TerminateEndsWithTheStatusInAL) {
+  int status = -1;
+  try {
+    run({0xCD, 0x21}, 0x4C2A);
+  } catch (const InterpreterExit& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 0x2A);
+  EXPECT_FALSE(pc.running_machine_code.load());
+}
+
+TEST_F(InterruptServicesTest, VectorsSavedAtStartAreRestoredAtTheEnd) {
+  EXPECT_EQ(mem().dword(ws::kSavedFontVector), vector(0x1F));
+  EXPECT_EQ(mem().dword(ws::kSavedTickVector), uint32_t(0xF000u << 16 | service::kIgnore));
+  const uint32_t font = vector(0x1F);
+  pc.memory.write16(4 * 0x1F, 0x1234);  // as VDU 23 and a tick handler would
+  pc.memory.write16(4 * 0x1C, 0x5678);
+  EXPECT_THROW(run({0xCD, 0x21}, 0x4C00), InterpreterExit);
+  EXPECT_EQ(vector(0x1F), font);
+  EXPECT_EQ(vector(0x1C), uint32_t(0xF000u << 16 | service::kIgnore));
+}
+
+// A service printing through a replaced output vector runs that machine
+// code inside its own and still returns to its caller with its results.
+TEST_F(InterruptServicesTest, OutputThroughAReplacedVectorNests) {
+  constexpr uint16_t kHook = 0x3100, kSeen = 0x3180;
+  // MOV [kSeen],AL; MOV AX,&FFFF; MOV BX,AX; RETF
+  const uint8_t hook[] = {0xA2, uint8_t(kSeen), uint8_t(kSeen >> 8), 0xB8, 0xFF, 0xFF, 0x8B, 0xD8, 0xCB};
+  for (unsigned i = 0; i < sizeof hook; ++i) mem().set_byte(uint16_t(kHook + i), hook[i]);
+  mem().set_word(ws::kOutputVector, kHook);
+  mem().set_word(ws::kOutputVector + 2, kBasicSegment);
+  // MOV BX,7; MOV DL,'Z'; INT 21h (AH 2); ADD AX,BX: AL is 'Z' after 02h, BX kept.
+  EXPECT_EQ(run({0xBB, 0x07, 0x00, 0xB2, 'Z', 0xCD, 0x21, 0x03, 0xC3}, 0x0200) & 0xFFFF, 0x0200 + 'Z' + 7);
+  EXPECT_EQ(mem().byte(kSeen), 'Z');
+}
+
+TEST_F(InterruptServicesTest, KeyboardServices) {
+  pc.keyboard.type_key({'a', 0x1E});
+  // 01h: ZF clear and the key, left in the buffer.  INT 16h; MOV DX,AX; LAHF; MOV DL,AH
+  const int32_t peeked = run({0xCD, 0x16, 0x8B, 0xD0, 0x9F, 0x88, 0xE2}, 0x0100);
+  EXPECT_EQ((peeked >> 24) & 0xFF, 0x1E);
+  EXPECT_EQ((peeked >> 16) & 0x40, 0);
+  EXPECT_TRUE(pc.keyboard.has_key());
+  EXPECT_EQ(run({0xCD, 0x16}, 0x0000) & 0xFFFF, 0x1E61);  // 00h takes it
+  EXPECT_FALSE(pc.keyboard.has_key());
+  // 01h with nothing typed: ZF set.  INT 16h; LAHF; MOV AL,AH
+  EXPECT_EQ(run({0xCD, 0x16, 0x9F, 0x88, 0xE0}, 0x0100) & 0x40, 0x40);
+  pc.keyboard.set_shift_state(shift_bits::kLeftShift);
+  EXPECT_EQ(run({0xCD, 0x16}, 0x0200) & 0xFF, shift_bits::kLeftShift);
+  // DOS 0Bh: no key waiting.
+  EXPECT_EQ(run({0xCD, 0x21}, 0x0B00) & 0xFF, 0);
+  pc.keyboard.type_key({'b', 0x30});
+  EXPECT_EQ(run({0xCD, 0x21}, 0x0B00) & 0xFF, 0xFF);
+  // DOS 06h with DL FFh takes it without waiting.  MOV DL,FF; INT 21h
+  EXPECT_EQ(run({0xB2, 0xFF, 0xCD, 0x21}, 0x0600) & 0xFF, 'b');
+}
+
+}  // namespace
+}  // namespace kvo::test
