@@ -11,6 +11,7 @@
 #include "pc/cpu/cpu.h"
 #include "pc/keyboard.h"
 #include "pc/pc_bus.h"
+#include "pc/teletype.h"
 #include "pc/video/video_adapter.h"
 #include "pc/dos/dos.h"
 
@@ -40,7 +41,7 @@ class PcModel {
   std::atomic<bool> running_machine_code{false};
 
   // Every byte the VDU driver shows as text, for the headless transcript.
-  std::function<void(uint8_t)> screen_tap;
+  Teletype teletype;
 
   // BASIC memory: the 64 KiB at segment 0x1000.
   BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment)); }
