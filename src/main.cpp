@@ -27,8 +27,10 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  --headless          standard input is typed, standard output shows the screen\n"
-    "  --terminal          run in this terminal (the default when it is one)\n"
+    "  --terminal          run in this terminal\n"
     "  --window            run in a window\n"
+    "  --smooth            scale the window's picture smoothly, not by whole steps\n"
+    "  --fullscreen        start the window full screen (Alt+Enter or F11 toggles)\n"
     "  --keys FILE         type the key script FILE (see doc/key_script.md)\n"
     "  --screen FILE       write the final 25 text rows to FILE\n"
     "  --png FILE          write the final frame to FILE as a PNG image\n"
@@ -37,7 +39,12 @@ const char kUsage[] =
     "  --drive X=DIR       map drive letter X to the directory DIR\n"
     "  --sandbox DIR       confine every path to DIR and refuse external commands\n"
     "  --help              show this help\n"
-    "  --version           show the version\n";
+    "  --version           show the version\n"
+    "\n"
+    "Without --headless, --terminal or --window: a window when this build has one\n"
+    "and a display is there (DISPLAY or WAYLAND_DISPLAY), else this terminal when\n"
+    "standard input and output are terminals, else headless. A --keys script, or\n"
+    "standard input from a pipe or a file, rules out the window and the terminal.\n";
 
 struct ThreadJob {
   kvo::Interpreter* interpreter;
@@ -123,6 +130,10 @@ int main(int argc, char** argv) {
       options.kind = kvo::FrontEndKind::kTerminal;
     } else if (arg == "--window") {
       options.kind = kvo::FrontEndKind::kWindow;
+    } else if (arg == "--smooth") {
+      options.smooth = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
     } else if (arg == "--virtual-clock") {
       options.virtual_clock = true;
     } else if (arg == "--keys") {
@@ -152,6 +163,7 @@ int main(int argc, char** argv) {
 
   std::string tail;
   for (const std::string& w : tail_words) tail += (tail.empty() ? "" : " ") + w;
+  options.program = tail;
 
   auto pc = std::make_unique<kvo::PcModel>();
   if (!configure_dos(pc->dos, options)) return 2;
@@ -164,7 +176,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   ThreadJob job{interpreter.get(), tail, front.get()};
-  int status = run_on_large_stack(job);
+  int status = front->exit_status(run_on_large_stack(job));
   front->finish();
   if (!options.png_file.empty() && !kvo::save_final_frame(*pc, options.png_file, problem)) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
