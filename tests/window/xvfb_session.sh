@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The window end to end under Xvfb: keys sent with xdotool reach GET with
+# the codes the key script gives them headless, pasting types text, the
+# window's picture equals --png, and closing the window ends kvobasic with
+# status 0. Skipped (77) without Xvfb, xdotool, ImageMagick or a window.
+set -u
+exe=$1; closer=$2
+for tool in Xvfb xdotool import compare convert; do command -v $tool >/dev/null || { echo "no $tool"; exit 77; }; done
+[ -x "$closer" ] || { echo "no close helper"; exit 77; }
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 77; }
+export DISPLAY=":$(head -1 "$work/display")"
+cd "$work"
+# Each key's GET codes go into a file as bytes, until Return.
+program='MODE 1:VDU 23,1,0;0;0;0;:F=OPENOUT "K.TXT":REPEAT A=GET:BPUT#F,A:UNTIL A=13:CLOSE#F:PRINT "DONE"'
+keys=(F1 shift+F1 Up Down ctrl+Right alt+a ctrl+c Tab BackSpace KP_Add KP_Enter)
+names='{F1}{S-F1}{UP}{DOWN}{C-RIGHT}{A-A}{C-C}{TAB}{BS}+{RET}'
+printf '%s\n%s\n' "$program" "$names" > script.keys
+mkdir headless && (cd headless && "$exe" --headless --virtual-clock --keys ../script.keys </dev/null >/dev/null)
+
+"$exe" --window --png shown.png </dev/null >out.txt 2>err.txt &
+pid=$!
+win=
+for _ in $(seq 50); do win=$(xdotool search --name '^kvobasic' 2>/dev/null | head -1); [ -n "$win" ] && break; sleep 0.1; done
+[ -n "$win" ] || { cat err.txt; kill $pid; echo "no window"; exit 1; }
+sleep 0.5
+xdotool type --delay 15 "$program"; xdotool key Return; sleep 0.5
+for k in "${keys[@]}"; do xdotool key "$k"; sleep 0.05; done
+sleep 0.7
+fail=0
+cmp -s K.TXT headless/K.TXT || { echo "GET codes differ:"; od -An -tu1 K.TXT; od -An -tu1 headless/K.TXT; fail=1; }
+import -window "$win" shot.png
+"$closer" "$win"
+wait $pid; status=$?
+[ $status -eq 0 ] || { echo "exit status $status after closing"; cat err.txt; fail=1; }
+size=$(identify -format '%wx%h' shot.png)
+convert shown.png -filter point -resize "$size!" expected.png
+diff=$(compare -metric AE shot.png expected.png null: 2>&1)
+[ "$diff" = 0 ] || { echo "window and --png differ in $diff pixels"; fail=1; }
+exit $fail
