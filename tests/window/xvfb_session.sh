@@ -17,6 +17,9 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 77; }
 export DISPLAY=":$(head -1 "$work/display")"
 cd "$work"
+# Under the sanitizers: the GL and X libraries SDL loads leave allocations
+# at exit that are none of ours.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Each key's GET codes go into a file as bytes, until Return.
 program='MODE 1:VDU 23,1,0;0;0;0;:F=OPENOUT "K.TXT":REPEAT A=GET:BPUT#F,A:UNTIL A=13:CLOSE#F:PRINT "DONE"'
 keys=(F1 shift+F1 Up Down ctrl+Right alt+a ctrl+c Tab BackSpace KP_Add KP_Enter)
