@@ -17,6 +17,7 @@
 #include "front/png_writer.h"
 #include "front/terminal_front_end.h"
 #include "front/window_front_end.h"
+#include "front/window_title.h"
 
 namespace kvo {
 
@@ -136,19 +137,6 @@ bool may_choose_window(const FrontEndOptions& options) {
   if (options.kind != FrontEndKind::kAuto) return options.kind == FrontEndKind::kWindow;
   return window_available() && options.key_script.empty() && !input_is_data() &&
          (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
-}
-
-// "kvobasic", or "kvobasic - PROG" for the program of the command tail.
-std::string window_title(const std::string& tail) {
-  size_t at = 0;
-  if (tail.size() > 1 && tail[0] == '/' && tail[1] >= '0' && tail[1] <= '9') at = tail.find(' ');
-  if (at == std::string::npos) return "kvobasic";
-  at = tail.find_first_not_of(' ', at);
-  if (at == std::string::npos) return "kvobasic";
-  std::string name = tail.substr(at, tail.find(' ', at) - at);
-  const size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  return name.empty() ? "kvobasic" : "kvobasic - " + name;
 }
 
 bool wants_terminal(const FrontEndOptions& options) {

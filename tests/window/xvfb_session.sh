@@ -9,7 +9,7 @@ for tool in Xvfb xdotool import compare convert; do command -v $tool >/dev/null 
 [ -x "$closer" ] || { echo "no close helper"; exit 77; }
 work=$(mktemp -d)
 xvfb_pid=
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"; }
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${KVO_KEEP:-}" ] && cp -r "$work/." "$KVO_KEEP"; rm -rf "$work"; }
 trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
@@ -36,7 +36,17 @@ sleep 0.5
 xdotool type --delay 15 "$program"; xdotool key Return; sleep 0.5
 for k in "${keys[@]}"; do xdotool key "$k"; sleep 0.05; done
 sleep 0.7
+# Pasting: the command typed on row 1 (after DONE) is selected with the
+# mouse (40 columns of 16 pixels, rows of 16) and typed again with the
+# middle button, so it runs twice; a click then clears the selection.
+xdotool type --delay 15 'X%=X%+1'; xdotool key Return; sleep 0.3
+xdotool mousemove --window "$win" 20 24 mousedown 1 mousemove --window "$win" 60 24 \
+  mousemove --window "$win" 124 24 mouseup 1
+sleep 0.2; xdotool click 2; sleep 0.3; xdotool key Return; sleep 0.3
+xdotool mousemove --window "$win" 300 300 click 1
+xdotool type --delay 15 'F=OPENOUT "X.TXT":BPUT#F,X%:CLOSE#F:VDU 23,1,0;0;0;0;'; xdotool key Return; sleep 0.5
 fail=0
+[ "$(od -An -tu1 X.TXT 2>/dev/null | tr -d ' ')" = 2 ] || { echo "the pasted command did not run again"; fail=1; }
 cmp -s K.TXT headless/K.TXT || { echo "GET codes differ:"; od -An -tu1 K.TXT; od -An -tu1 headless/K.TXT; fail=1; }
 import -window "$win" shot.png
 "$closer" "$win"
