@@ -32,21 +32,28 @@ pid=$!
 win=
 for _ in $(seq 50); do win=$(xdotool search --name '^kvobasic' 2>/dev/null | head -1); [ -n "$win" ] && break; sleep 0.1; done
 [ -n "$win" ] || { cat err.txt; kill $pid; echo "no window"; exit 1; }
+# Waits up to 20 s for the file a command makes.
+wait_for() { for _ in $(seq 200); do [ -e "$1" ] && return 0; sleep 0.1; done; echo "no $1"; return 1; }
 sleep 0.5
-xdotool type --delay 15 "$program"; xdotool key Return; sleep 0.5
-for k in "${keys[@]}"; do xdotool key "$k"; sleep 0.05; done
-sleep 0.7
+xdotool type --delay 15 "$program"; xdotool key Return
+for k in "${keys[@]}"; do xdotool key "$k"; done
+fail=0
+wait_for K.TXT || fail=1
 # Pasting: the command typed on row 1 (after DONE) is selected with the
 # mouse (40 columns of 16 pixels, rows of 16) and typed again with the
 # middle button, so it runs twice; a click then clears the selection.
-xdotool type --delay 15 'X%=X%+1'; xdotool key Return; sleep 0.3
+command='X%=X%+1:F=OPENOUT("X"+STR$X%):CLOSE#F'
+xdotool type --delay 15 "$command"; xdotool key Return
+wait_for X1.KVO || fail=1
+sleep 0.3  # the window has the picture with the command by now
 xdotool mousemove --window "$win" 20 24 mousedown 1 mousemove --window "$win" 60 24 \
-  mousemove --window "$win" 124 24 mouseup 1
-sleep 0.2; xdotool click 2; sleep 0.3; xdotool key Return; sleep 0.3
+  mousemove --window "$win" $(( ${#command} * 16 + 8 )) 24 mouseup 1
+sleep 0.2; xdotool click 2; xdotool key Return
+wait_for X2.KVO || { echo "the pasted command did not run again"; fail=1; }
 xdotool mousemove --window "$win" 300 300 click 1
-xdotool type --delay 15 'F=OPENOUT "X.TXT":BPUT#F,X%:CLOSE#F:VDU 23,1,0;0;0;0;'; xdotool key Return; sleep 0.5
-fail=0
-[ "$(od -An -tu1 X.TXT 2>/dev/null | tr -d ' ')" = 2 ] || { echo "the pasted command did not run again"; fail=1; }
+xdotool type --delay 15 'VDU 23,1,0;0;0;0;:F=OPENOUT "END":CLOSE#F'; xdotool key Return
+wait_for END.KVO || fail=1
+sleep 0.5  # and has drawn the last picture
 cmp -s K.TXT headless/K.TXT || { echo "GET codes differ:"; od -An -tu1 K.TXT; od -An -tu1 headless/K.TXT; fail=1; }
 import -window "$win" shot.png
 "$closer" "$win"
