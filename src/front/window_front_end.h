@@ -11,8 +11,9 @@
 // source's queue, and redraws when a new picture came, the window changed
 // or a blink phase turned.
 //
-// Closing the window closes the key source and asks running machine code
-// to stop; the interpreter then ends at its next wait for a key.
+// Closing the window closes the key source and sets the PC's stop request:
+// the interpreter ends at its next wait for a key, its next statement, or
+// within a slice of the machine code it runs.
 #pragma once
 
 #include <atomic>

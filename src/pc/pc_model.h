@@ -31,8 +31,9 @@ class PcModel {
   PcBus bus{memory, video};  // the processor's memory and I/O ports
   Cpu cpu{bus};              // runs the machine code that BASIC calls
 
-  // Ends machine code that never returns: a signal handler, or a front end
-  // that is closing, sets it; the run in progress then stops within a slice
+  // Ends machine code that never returns, and a program that never waits:
+  // a signal handler, or a front end that is closing, sets it; the run in
+  // progress then stops within a slice, a program at its next statement,
   // and the interpreter ends (InterpreterExit). Nothing clears it, so code
   // that a stopped run would have returned to cannot start another one.
   std::atomic<bool> stop_request{false};
