@@ -106,8 +106,7 @@ class WindowAdapter : public FrontEnd {
     if (!window_.closed()) return;
     std::unique_lock lock(mutex_);
     if (ended_changed_.wait_for(lock, kEndGrace, [this] { return ended_; })) return;
-    window_.finish();
-    std::_Exit(0);
+    std::_Exit(0);  // the interpreter thread still uses the window's key source: no finish()
   }
   void interpreter_ended() override {
     {

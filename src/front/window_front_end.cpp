@@ -142,6 +142,7 @@ void WindowFrontEnd::run() {
 }
 
 void WindowFrontEnd::pump(int timeout_ms) {
+  if (!started_) return;
   handle_events(timeout_ms);
   if (exchange_.take(picture_)) {
     sdl_->texture_stale = true;
@@ -168,8 +169,10 @@ void WindowFrontEnd::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: close(); return;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.set_shift_state(pc_shift_state(KMOD_NONE |
-                                                                  (SDL_GetModState() & (KMOD_NUM | KMOD_CAPS))));
+      // Keys released while another window has the focus are never seen:
+      // only the locks stay.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        keys_.set_shift_state(pc_shift_state(uint16_t(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS | KMOD_SCROLL))));
       draw_due_ = true;
       return;
     case SDL_KEYDOWN: key_down(event.key.keysym, event.key.repeat != 0); return;

@@ -80,6 +80,9 @@ Clock::Instant WindowKeySource::poll(Keyboard& keyboard) {
     std::lock_guard lock(mutex_);
     if (!queue_.empty() && (!keyboard.has_key() || HostClock::now() - last_typed_ >= kTypeInterval))
       type_next(keyboard);
+    // Closed and drained: nothing will come by waiting (a paged-mode pause
+    // or a Ctrl+Shift hold ends, and the program goes on to its end).
+    if (closed_ && queue_.empty()) return Clock::kNever;
   }
   return keyboard.clock().now() + kPollInterval;
 }

@@ -39,6 +39,7 @@ TEST_F(WindowKeySourceTest, KeysFromTheWindowThreadAreTypedInOrderThenTheSourceE
   }
   EXPECT_FALSE(pc.keyboard.wait_for_key()) << "a closed window types no more";
   window.join();
+  EXPECT_EQ(source.poll(pc.keyboard), Clock::kNever) << "pauses waiting for a key held down end";
 }
 
 // The shift keys held in the window reach the BIOS shift state at the next
