@@ -3,7 +3,7 @@
 //
 // Threads. The interpreter runs on its own thread and alone touches the PC
 // model; it publishes pictures (window_picture.h) through the frame
-// exchange from inside the keyboard callbacks (window_key_source.h), also
+// exchange from inside the keyboard callbacks (pc/queued_key_source.h), also
 // during long machine-code runs, and wakes the main thread with an SDL user
 // event. The main thread runs run(): it sleeps in SDL's event wait, so an
 // idle program takes no processor time (it wakes only to blink the cursor
@@ -20,9 +20,9 @@
 #include <chrono>
 #include <string>
 
-#include "front/window_key_source.h"
 #include "front/window_picture.h"
 #include "pc/pc_model.h"
+#include "pc/queued_key_source.h"
 
 union SDL_Event;
 struct SDL_Keysym;
@@ -100,7 +100,7 @@ class WindowFrontEnd {
 
   WindowExchange exchange_;
   WindowPublisher publisher_;
-  WindowKeySource keys_;
+  QueuedKeySource keys_;
 
   // Main-thread state.
   WindowPicture picture_;

@@ -1,15 +1,16 @@
-// The keyboard feed of the window front end.
+// The event half of the hand-off between a front end's thread and the
+// interpreter's: a keyboard feed from another thread.
 //
-// The window's thread queues the keys it maps from its events (and the
+// The front end's thread queues the keys it maps from its events (and the
 // characters of pasted text) and the shift state it sees; the interpreter's
 // thread types them into the keyboard model from inside the KeySource
 // callbacks, so only that thread touches the model. While a program runs,
 // one key is typed when the type-ahead buffer is empty, or 20 ms after the
 // previous one, so that the Escape poll (which looks at the first key typed
 // since its last look) sees every key and a long paste is not lost to a
-// full buffer. The callbacks also publish the screen (the window's
-// pictures), also during long machine-code runs, which poll through the
-// processor's slice hook.
+// full buffer. The callbacks also publish the screen through the frame
+// exchange (pc/frame_exchange.h), also during long machine-code runs,
+// which poll through the processor's slice hook.
 #pragma once
 
 #include <atomic>
@@ -24,7 +25,7 @@
 
 namespace kvo {
 
-class WindowKeySource : public KeySource {
+class QueuedKeySource : public KeySource {
  public:
   using HostClock = std::chrono::steady_clock;
   static constexpr auto kTypeInterval = std::chrono::milliseconds(20);
@@ -35,7 +36,7 @@ class WindowKeySource : public KeySource {
   static constexpr size_t kQueueLimit = 65536;
 
   // publisher may be null (no screen to publish).
-  explicit WindowKeySource(FramePublishing* publisher) : publisher_(publisher) {}
+  explicit QueuedKeySource(FramePublishing* publisher) : publisher_(publisher) {}
 
   // --- window thread ---
   void push(KeyEvent key) { push(std::vector<KeyEvent>{key}); }

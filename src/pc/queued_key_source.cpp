@@ -1,10 +1,10 @@
-#include "front/window_key_source.h"
+#include "pc/queued_key_source.h"
 
 #include <algorithm>
 
 namespace kvo {
 
-void WindowKeySource::push(const std::vector<KeyEvent>& keys) {
+void QueuedKeySource::push(const std::vector<KeyEvent>& keys) {
   if (keys.empty()) return;
   {
     std::lock_guard lock(mutex_);
@@ -14,7 +14,7 @@ void WindowKeySource::push(const std::vector<KeyEvent>& keys) {
   arrived_.notify_one();
 }
 
-void WindowKeySource::close() {
+void QueuedKeySource::close() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -22,7 +22,7 @@ void WindowKeySource::close() {
   arrived_.notify_one();
 }
 
-void WindowKeySource::apply_shift_state(Keyboard& keyboard) {
+void QueuedKeySource::apply_shift_state(Keyboard& keyboard) {
   const uint8_t held = shift_state_.load(std::memory_order_relaxed);
   if (held == applied_shift_) return;
   applied_shift_ = held;
@@ -30,14 +30,14 @@ void WindowKeySource::apply_shift_state(Keyboard& keyboard) {
   keyboard.set_shift_state(uint8_t((held & ~shift_bits::kInsert) | insert));
 }
 
-bool WindowKeySource::type_next(Keyboard& keyboard) {
+bool QueuedKeySource::type_next(Keyboard& keyboard) {
   if (queue_.empty() || !keyboard.type_key(queue_.front())) return false;
   queue_.pop_front();
   last_typed_ = HostClock::now();
   return true;
 }
 
-KeySource::Supply WindowKeySource::supply(Keyboard& keyboard, Clock::Instant limit) {
+KeySource::Supply QueuedKeySource::supply(Keyboard& keyboard, Clock::Instant limit) {
   Clock& clock = keyboard.clock();
   apply_shift_state(keyboard);
   // The first call of a wait follows work the interpreter did since the
@@ -69,7 +69,7 @@ KeySource::Supply WindowKeySource::supply(Keyboard& keyboard, Clock::Instant lim
   return Supply::kLater;
 }
 
-Clock::Instant WindowKeySource::poll(Keyboard& keyboard) {
+Clock::Instant QueuedKeySource::poll(Keyboard& keyboard) {
   waiting_ = false;
   apply_shift_state(keyboard);
   if (publisher_ != nullptr) {
