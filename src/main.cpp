@@ -8,6 +8,7 @@
 
 #include "core/interpreter.h"
 #include "core/startup.h"
+#include "front/audio_output.h"
 #include "front/front_end.h"
 #include "pc/pc_model.h"
 
@@ -38,6 +39,9 @@ const char kUsage[] =
     "  --printer FILE      append printer output to FILE\n"
     "  --drive X=DIR       map drive letter X to the directory DIR\n"
     "  --sandbox DIR       confine every path to DIR and refuse external commands\n"
+    "  --wav FILE          record the loudspeaker to FILE (44,100 Hz mono WAV)\n"
+    "  --audio             play the loudspeaker in a headless run too\n"
+    "  --no-audio          never play the loudspeaker\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
     "\n"
@@ -146,6 +150,12 @@ int main(int argc, char** argv) {
       ok = take_value(argc, argv, i, options.printer_file);
     } else if (arg == "--sandbox") {
       ok = take_value(argc, argv, i, options.sandbox_dir);
+    } else if (arg == "--wav") {
+      ok = take_value(argc, argv, i, options.wav_file);
+    } else if (arg == "--audio") {
+      options.audio_on = true;
+    } else if (arg == "--no-audio") {
+      options.audio_off = true;
     } else if (arg == "--drive") {
       std::string mapping;
       ok = take_value(argc, argv, i, mapping);
@@ -175,9 +185,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
     return 2;
   }
+  kvo::AudioOutput audio;
+  {
+    const auto choice = options.audio_off ? kvo::AudioChoice::kOff
+                        : options.audio_on ? kvo::AudioChoice::kOn
+                                           : kvo::AudioChoice::kAuto;
+    std::string warning;
+    if (!audio.start(*pc, options.wav_file, choice, front->interactive(), problem, warning)) {
+      std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+      return 2;
+    }
+    if (!warning.empty()) std::fprintf(stderr, "kvobasic: %s\n", warning.c_str());
+  }
   ThreadJob job{interpreter.get(), tail, front.get()};
   int status = front->exit_status(run_on_large_stack(job));
   front->finish();
+  if (!audio.finish(problem)) {
+    std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
+    if (status == 0) status = 1;
+  }
   if (!options.png_file.empty() && !kvo::save_final_frame(*pc, options.png_file, problem)) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
     if (status == 0) status = 1;

@@ -11,12 +11,23 @@ namespace kvo {
 namespace {
 
 constexpr uint8_t kCR = 0x0D;
+constexpr uint8_t kLF = 0x0A;
 constexpr int kLineNumberColumns = 5;
 
 // LISTO bits.
 constexpr uint8_t kSpaceAfterNumber = 1;
 constexpr uint8_t kIndentFor = 2;
 constexpr uint8_t kIndentRepeat = 4;
+
+// LIST and error reports: every byte through print_char (COUNT, WIDTH).
+class PrintSink final : public ByteSink {
+ public:
+  explicit PrintSink(Interpreter& in) : in_(in) {}
+  void put(uint8_t byte) override { print_char(in_, byte); }
+
+ private:
+  Interpreter& in_;
+};
 
 int digit_count(uint16_t n) {
   int digits = 1;
@@ -29,12 +40,17 @@ int digit_count(uint16_t n) {
 
 }  // namespace
 
-void print_token(Interpreter& in, uint8_t byte) {
+void list_token(ByteSink& sink, uint8_t byte) {
   if (byte >= 0x0A && byte <= 0x7F) {
-    print_char(in, byte);
+    sink.put(byte);
     return;
   }
-  for (char c : token_text(byte)) print_char(in, uint8_t(c));
+  for (char c : token_text(byte)) sink.put(uint8_t(c));
+}
+
+void print_token(Interpreter& in, uint8_t byte) {
+  PrintSink sink(in);
+  list_token(sink, byte);
 }
 
 void print_text(Interpreter& in, const uint8_t* text) {
@@ -51,6 +67,21 @@ void ListIndent::note(uint8_t byte) {
   }
 }
 
+void list_line_number(ByteSink& sink, uint16_t number) {
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + number % 10);
+    number = uint16_t(number / 10);
+  } while (number != 0);
+  while (count > 0) sink.put(uint8_t(digits[--count]));
+}
+
+void list_line_number_right_aligned(ByteSink& sink, uint16_t number) {
+  for (int i = digit_count(number); i < kLineNumberColumns; ++i) sink.put(' ');
+  list_line_number(sink, number);
+}
+
 void print_line_number(Interpreter& in, uint16_t number) { print_decimal(in, number); }
 
 void print_line_number_right_aligned(Interpreter& in, uint16_t number) {
@@ -58,25 +89,31 @@ void print_line_number_right_aligned(Interpreter& in, uint16_t number) {
   print_line_number(in, number);
 }
 
-uint16_t list_line_text(Interpreter& in, uint16_t text_position, ListIndent* indent) {
+uint16_t list_line_text(const BasicMemory& mem, uint16_t text_position, ByteSink& sink, ListIndent* indent) {
   uint16_t p = text_position;
   bool in_quotes = false;
   // A damaged line may lack its CR: one turn of memory is the most listed.
   for (uint32_t budget = 0x10000; budget != 0; --budget) {
-    const uint8_t b = in.mem.byte(p++);
+    const uint8_t b = mem.byte(p++);
     if (b == kCR) break;
     if (b == '"') in_quotes = !in_quotes;
     if (in_quotes) {
-      print_char(in, b);
+      sink.put(b);
     } else if (b == tok::kLineNumber) {
-      print_line_number(in, decode_line_number(in.mem, p));
+      list_line_number(sink, decode_line_number(mem, p));
     } else {
-      print_token(in, b);
-      if (indent != nullptr) indent->note(in.mem.byte(p));
+      list_token(sink, b);
+      if (indent != nullptr) indent->note(mem.byte(p));
     }
   }
-  print_newline(in);
+  sink.put(kCR);
+  sink.put(kLF);
   return p;
+}
+
+uint16_t list_line_text(Interpreter& in, uint16_t text_position, ListIndent* indent) {
+  PrintSink sink(in);
+  return list_line_text(in.mem, text_position, sink, indent);
 }
 
 void list_line(Interpreter& in, uint16_t line_position, ListIndent& indent) {

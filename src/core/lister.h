@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/byte_sink.h"
 #include "core/interpreter.h"
 
 namespace kvo {
@@ -44,5 +45,13 @@ void list_line(Interpreter& in, uint16_t line_position, ListIndent& indent);
 // A line number in decimal, without and with padding to five columns.
 void print_line_number(Interpreter& in, uint16_t number);
 void print_line_number_right_aligned(Interpreter& in, uint16_t number);
+
+// The same listing into any sink (the program editor lists into a buffer).
+// The print_char forms above are these with a sink that prints.
+void list_token(ByteSink& sink, uint8_t byte);
+uint16_t list_line_text(const BasicMemory& mem, uint16_t text_position, ByteSink& sink,
+                        ListIndent* indent = nullptr);
+void list_line_number(ByteSink& sink, uint16_t number);
+void list_line_number_right_aligned(ByteSink& sink, uint16_t number);
 
 }  // namespace kvo

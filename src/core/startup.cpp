@@ -6,6 +6,7 @@
 #include "core/prompt_loop.h"
 #include "os/channels.h"
 #include "os/char_output.h"
+#include "os/sound_queue.h"
 #include "vdu/vdu_driver.h"
 
 namespace kvo {
@@ -93,8 +94,11 @@ int run_interpreter(Interpreter& in, std::string_view command_tail) {
     interpreter_top_level(in, chain);
   } catch (const InterpreterExit& exit) {
     close_every_handle(in);  // the end of input leaves no buffered bytes behind
+    if (exit.status == 0) finish_sound(in);
+    in.pc.user_tick_handler = nullptr;
     return exit.status;
   }
+  in.pc.user_tick_handler = nullptr;
   return 0;
 }
 

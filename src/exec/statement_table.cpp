@@ -10,6 +10,7 @@
 #include "exec/simple_statements.h"
 #include "os/channel_statements.h"
 #include "os/clock_functions.h"
+#include "os/sound_statements.h"
 #include "os/star_commands.h"
 #include "values/input_statement.h"
 #include "values/value_statements.h"
@@ -37,7 +38,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* D1 TIME=    */ stmt_time,
     /* D2 LOMEM=   */ stmt_lomem,
     /* D3 HIMEM=   */ stmt_himem,
-    /* D4 SOUND    */ stmt_unavailable,
+    /* D4 SOUND    */ stmt_sound,
     /* D5 BPUT     */ stmt_bput,
     /* D6 CALL     */ stmt_call,
     /* D7 CHAIN    */ stmt_chain,
@@ -51,7 +52,7 @@ const StatementHandler kStatementTable[kStatementCount] = {
     /* DF DRAW     */ stmt_draw,
     /* E0 END      */ stmt_end,
     /* E1 ENDPROC  */ stmt_endproc,
-    /* E2 ENVELOPE */ stmt_unavailable,
+    /* E2 ENVELOPE */ stmt_envelope,
     /* E3 FOR      */ stmt_for,
     /* E4 GOSUB    */ stmt_gosub,
     /* E5 GOTO     */ stmt_goto,

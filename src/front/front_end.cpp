@@ -75,6 +75,7 @@ class TerminalAdapter : public FrontEnd {
 
   bool start(std::string& problem) { return terminal_.start(problem); }
   bool needs_main_thread() const override { return true; }
+  bool interactive() const override { return true; }
   // Once the terminal is done with, machine code that never returns must
   // not keep the process alive.
   void run() override {
@@ -101,6 +102,7 @@ class WindowAdapter : public FrontEnd {
 
   bool start(std::string& problem) { return window_.start(problem); }
   bool needs_main_thread() const override { return true; }
+  bool interactive() const override { return true; }
   void run() override {
     window_.run();
     if (!window_.closed()) return;

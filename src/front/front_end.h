@@ -21,6 +21,9 @@ struct FrontEndOptions {
   std::string printer_file;
   std::string sandbox_dir;
   std::vector<std::string> drives;  // "X=DIR"
+  std::string wav_file;             // --wav: record the speaker
+  bool audio_on = false;            // --audio: play the speaker in a headless run too
+  bool audio_off = false;           // --no-audio: never play the speaker
   std::string program;      // the command tail, for the window's title
   bool smooth = false;      // the window scales smoothly, not by whole steps
   bool fullscreen = false;  // the window starts full screen
@@ -35,6 +38,9 @@ class FrontEnd {
   // keys the interpreter waits for), so the interpreter cannot simply run
   // on the main thread instead.
   virtual bool needs_main_thread() const { return false; }
+  // True for front ends a person watches (terminal, window): they play
+  // the speaker unless told not to.
+  virtual bool interactive() const { return false; }
   // The main thread's work while the interpreter runs; returns once
   // interpreter_ended() has been called (at once if there is nothing to do).
   virtual void run() {}

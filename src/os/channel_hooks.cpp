@@ -1,6 +1,7 @@
 #include "os/channel_hooks.h"
 
 #include "os/dos_errors.h"
+#include "os/sound_queue.h"
 
 namespace kvo {
 
@@ -27,6 +28,6 @@ void close_dos_handle(Interpreter& in, uint16_t handle) {
 
 void flush_disk_buffers(Interpreter& in) { in.pc.dos.disk_reset(); }
 
-void flush_sound_queue(Interpreter&) {}
+void flush_sound_queue(Interpreter& in) { flush_sound(in); }
 
 }  // namespace kvo

@@ -3,8 +3,8 @@
 // and the *SPOOL file) and the sound-queue flush of *FX 15 and Escape.
 //
 // These are narrow seams for the subsystems that own them. Until the
-// buffered channel layer and the sound queue exist, the handles are reached
-// unbuffered through the DOS model and the sound flush does nothing.
+// buffered channel layer exists, the handles are reached unbuffered
+// through the DOS model.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@ void close_dos_handle(Interpreter& in, uint16_t handle);
 // DOS function 0Dh: writes every open file's data out.
 void flush_disk_buffers(Interpreter& in);
 
-// Empties the sound queue (the read pointer takes the write pointer's value).
+// Empties the sound queue (the read pointer takes the write pointer's
+// value) and switches the speaker off.
 void flush_sound_queue(Interpreter& in);
 
 }  // namespace kvo

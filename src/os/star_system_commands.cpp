@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/errors.h"
+#include "editor/program_editor.h"
+#include "os/command_numbers.h"
 #include "os/channels.h"
 #include "os/dos_errors.h"
 #include "os/escape.h"
@@ -72,6 +74,11 @@ void star_tv(Interpreter&, uint16_t) {}
 
 void star_run(Interpreter& in, uint16_t text) { run_external_command(in, text); }
 
-void star_edit(Interpreter&, uint16_t) { raise_file_error(err::kBadCommand); }
+void star_edit(Interpreter& in, uint16_t text) {
+  // A number past the last possible line asks for the last line.
+  const uint32_t n = read_decimal_number(in.mem, text).value;
+  run_program_editor(in, uint16_t(n > 0xFFFF ? 0xFFFF : n));
+  escape_acknowledge(in);
+}
 
 }  // namespace kvo

@@ -28,7 +28,8 @@ void run_external_command(Interpreter& in, uint16_t text);
 void star_help(Interpreter& in, const StarCall& call);
 void star_tv(Interpreter& in, uint16_t text);  // accepted and ignored
 void star_run(Interpreter& in, uint16_t text);
-// *EDIT [n]: the full-screen editor is not part of this build ("Bad command").
+// *EDIT [n]: the full-screen editor from line n (decimal, 0 when absent);
+// leaving it always ends in error 17 "Escape".
 void star_edit(Interpreter& in, uint16_t text);
 
 }  // namespace kvo

@@ -156,6 +156,7 @@ void Clock::deliver_ticks() {
   const bool any = ticks_delivered_ < due;
   while (ticks_delivered_ < due) {
     ++ticks_delivered_;
+    tick_at_ = tick_start(ticks_delivered_);
     if (tick_handler_) tick_handler_();
   }
   next_tick_at_ = tick_start(ticks_delivered_ + 1);

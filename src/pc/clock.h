@@ -113,6 +113,10 @@ class Clock {
   // Delivers every tick due by now (called by poll and waits; public for
   // waits elsewhere in the model).
   void deliver_ticks();
+  // When what happens now is placed in time: while a tick handler runs,
+  // the start of its tick (however late the poll that delivered it);
+  // otherwise now(). The speaker places its changes by it.
+  Instant event_instant() { return delivering_ ? tick_at_ : now(); }
 
   // Calendar helpers, exposed for the DOS layer and tests.
   static bool valid_date(const CalendarDate& date);
@@ -135,6 +139,7 @@ class Clock {
   Instant next_tick_at_ = 0;
   int64_t bios_day_ = 0;  // day number of the last BIOS tick-count update
   bool delivering_ = false;
+  Instant tick_at_ = 0;  // start of the tick being delivered
   std::function<void()> tick_handler_;
 };
 

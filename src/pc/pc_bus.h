@@ -3,13 +3,16 @@
 //
 // Ports: the video adapter's own (see VideoAdapter::decodes_port), and the
 // game port 201h with no joystick attached (buttons released, the axis
-// one-shots already timed out). Every other port reads as 0xFF and ignores
+// one-shots already timed out), timer channel 2 (42h, and its control
+// words on 43h) and the speaker control port 61h. Every other port reads as 0xFF and ignores
 // writes, as an empty PC bus does.
 #pragma once
 
 #include <cstdint>
 
 #include "pc/cpu/address_space_bus.h"
+#include "pc/speaker.h"
+#include "pc/timer_channel2.h"
 #include "pc/video/video_adapter.h"
 
 namespace kvo {
@@ -22,13 +25,16 @@ constexpr uint8_t kGamePortIdle = 0xFF;
 
 class PcBus : public AddressSpaceBus {
  public:
-  PcBus(AddressSpace& memory, VideoAdapter& video) : AddressSpaceBus(memory), video_(video) {}
+  PcBus(AddressSpace& memory, VideoAdapter& video, TimerChannel2& timer, Speaker& speaker)
+      : AddressSpaceBus(memory), video_(video), timer_(timer), speaker_(speaker) {}
 
   uint8_t in8(uint16_t port) override;
   void out8(uint16_t port, uint8_t value) override;
 
  private:
   VideoAdapter& video_;
+  TimerChannel2& timer_;
+  Speaker& speaker_;
 };
 
 }  // namespace kvo

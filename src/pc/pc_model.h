@@ -11,7 +11,9 @@
 #include "pc/cpu/cpu.h"
 #include "pc/keyboard.h"
 #include "pc/pc_bus.h"
+#include "pc/speaker.h"
 #include "pc/teletype.h"
+#include "pc/timer_channel2.h"
 #include "pc/video/video_adapter.h"
 #include "pc/dos/dos.h"
 
@@ -19,7 +21,10 @@ namespace kvo {
 
 class PcModel {
  public:
-  PcModel() { cpu.use_stop_request(stop_request); }
+  PcModel() {
+    cpu.use_stop_request(stop_request);
+    clock.set_tick_handler([this] { on_timer_tick(); });
+  }
   PcModel(const PcModel&) = delete;
   PcModel& operator=(const PcModel&) = delete;
 
@@ -28,7 +33,9 @@ class PcModel {
   Keyboard keyboard{memory, clock};
   VideoAdapter video{memory};  // decodes 0xA0000-0xBFFFF of memory; mode 03h at start
   Dos dos;
-  PcBus bus{memory, video};  // the processor's memory and I/O ports
+  TimerChannel2 timer;             // channel 2: the loudspeaker's tone
+  Speaker speaker{clock, timer};  // port 61h and the sound it makes
+  PcBus bus{memory, video, timer, speaker};  // the processor's memory and I/O ports
   Cpu cpu{bus};              // runs the machine code that BASIC calls
 
   // Ends machine code that never returns, and a program that never waits:
@@ -41,11 +48,22 @@ class PcModel {
   // signal handler knows whether stop_request will be acted on.
   std::atomic<bool> running_machine_code{false};
 
+  // Interrupt 1Ch, the user timer tick: what the interpreter installs there
+  // (its sound queue player) runs on every tick, on the interpreter's
+  // thread, after the speaker has been brought up to the tick.
+  std::function<void()> user_tick_handler;
+
   // Every byte the VDU driver shows as text, for the headless transcript.
   Teletype teletype;
 
   // BASIC memory: the 64 KiB at segment 0x1000.
   BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment)); }
+
+ private:
+  void on_timer_tick() {
+    speaker.tick();
+    if (user_tick_handler) user_tick_handler();
+  }
 };
 
 }  // namespace kvo

@@ -1,13 +1,11 @@
 #include "vdu/game_port.h"
 
+#include "os/sound_queue.h"
+
 namespace kvo {
 
 namespace {
 
-constexpr uint16_t kSoundReadPointer = 0x0364;
-constexpr uint16_t kSoundWritePointer = 0x0366;
-constexpr int32_t kSoundRingBytes = 45;
-constexpr int32_t kSoundEntryBytes = 3;
 constexpr int kAxisReads = 256;
 
 // Port 201h of the PC model: a game port with no joystick.
@@ -34,14 +32,6 @@ int32_t axis(Interpreter& in, int16_t n) {
 }
 
 }  // namespace
-
-int32_t free_sound_entries(const Interpreter& in) {
-  const uint16_t read = in.mem.word(kSoundReadPointer);
-  const uint16_t write = in.mem.word(kSoundWritePointer);
-  int32_t d = int32_t(read) - int32_t(write);
-  if (d <= 0) d += kSoundRingBytes;
-  return d / kSoundEntryBytes - 1;
-}
 
 Value fn_adval(Interpreter& in, uint16_t& pos) {
   const int16_t n = int16_t(operand_integer(in, pos));

@@ -14,7 +14,4 @@ namespace kvo {
 // 256 x (reads - 1); negative: free sound-queue entries, 14 when empty.
 Value fn_adval(Interpreter& in, uint16_t& pos);
 
-// The sound queue's free entries from its two pointers (&0364, &0366).
-int32_t free_sound_entries(const Interpreter& in);
-
 }  // namespace kvo

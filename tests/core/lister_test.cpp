@@ -263,5 +263,28 @@ TEST_F(ListerTest, IndentLevelsFollowLoopTokensAnywhereOutsideQuotes) {
   EXPECT_EQ(list(5, {"\xF5", "\xE3", "A"}), "   10 REPEAT\r\n   20   FOR\r\n   30   A\r\n");
 }
 
+// The editor lists into a buffer: the same bytes as LIST prints, without
+// COUNT or WIDTH taking part.
+TEST_F(ListerTest, ListingIntoASinkGivesThePrintedBytesAlone) {
+  struct Collect final : ByteSink {
+    std::string bytes;
+    void put(uint8_t byte) override { bytes.push_back(char(byte)); }
+  };
+  const char* const lines[] = {"PRINT \"A\";TAB(3):GOTO 100", "IF X THEN 20 ELSE 30", "REM \x82 COLOR", ""};
+  for (const char* typed : lines) {
+    SCOPED_TRACE(typed);
+    const std::string printed = round_trip(typed);
+    in.ws.set_width(5);
+    in.ws.set_count(2);
+    Collect sink;
+    list_line_number_right_aligned(sink, 65535);
+    list_line_number(sink, 7);
+    list_line_text(in.mem, 0x0200, sink);
+    EXPECT_EQ(sink.bytes, "655357" + printed);
+    EXPECT_EQ(in.ws.count(), 2);
+    in.ws.set_width(0);
+  }
+}
+
 }  // namespace
 }  // namespace kvo
