@@ -40,6 +40,20 @@ bool page_blinks(const VideoAdapter& video) {
   return false;
 }
 
+// The characters of the text page, row by row, reusing out's strings.
+void copy_text(const VideoAdapter& video, std::vector<std::string>& out) {
+  const VideoMode& m = video.mode();
+  const uint8_t* memory = video.text_memory();
+  const uint32_t start = uint32_t(video.start_address()) * 2;
+  out.resize(m.rows);
+  for (unsigned row = 0; row < m.rows; ++row) {
+    std::string& line = out[row];
+    line.resize(m.columns);
+    for (unsigned column = 0; column < m.columns; ++column)
+      line[column] = char(memory[(start + (row * m.columns + column) * 2) % kTextMemoryBytes]);
+  }
+}
+
 }  // namespace
 
 FramePublishing::HostClock::duration capture_picture(const VideoAdapter& video, WindowPicture& out) {
@@ -53,8 +67,13 @@ FramePublishing::HostClock::duration capture_picture(const VideoAdapter& video, 
   } else {
     out.blink_off.pixels.clear();
   }
-  out.cursor = m.is_text() ? text_cursor(video) : CursorBox{};
-  out.text = video.text_rows();
+  if (m.is_text()) {
+    out.cursor = text_cursor(video);
+    copy_text(video, out.text);
+  } else {
+    out.cursor = CursorBox{};
+    out.text = video.text_rows();  // characters recognised from the pixels
+  }
   return kWindowCaptureInterval;
 }
 
