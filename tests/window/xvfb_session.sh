@@ -9,6 +9,7 @@ for tool in Xvfb xdotool import compare convert; do command -v $tool >/dev/null 
 [ -x "$closer" ] || { echo "no close helper"; exit 77; }
 work=$(mktemp -d)
 xvfb_pid=
+# KVO_KEEP=DIR keeps the screenshots and files of the run there.
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; [ -n "${KVO_KEEP:-}" ] && cp -r "$work/." "$KVO_KEEP"; rm -rf "$work"; }
 trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
