@@ -33,8 +33,10 @@ const char kUsage[] =
     "\n"
     "Options:\n"
     "  --headless          standard input is typed, standard output shows the screen\n"
-    "  --terminal          run in this terminal (the default when it is one)\n"
+    "  --terminal          run in this terminal\n"
     "  --window            run in a window\n"
+    "  --smooth            scale the window's picture smoothly, not by whole steps\n"
+    "  --fullscreen        start the window full screen (Alt+Enter or F11 toggles)\n"
     "  --keys FILE         type the key script FILE (see doc/key_script.md)\n"
     "  --screen FILE       write the final 25 text rows to FILE\n"
     "  --png FILE          write the final frame to FILE as a PNG image\n"
@@ -53,6 +55,11 @@ const char kUsage[] =
     "\n"
     "A program file is tokenised, or a text listing of numbered lines (LF or CR LF\n"
     "line ends, an optional #! first line), tokenised as if typed.\n"
+    "\n"
+    "Without --headless, --terminal or --window: a window when this build has one\n"
+    "and a display is there (DISPLAY or WAYLAND_DISPLAY), else this terminal when\n"
+    "standard input and output are terminals, else headless. A --keys script, or\n"
+    "standard input from a pipe or a file, rules out the window and the terminal.\n"
     "\n"
     "Exit status: 0 normally; 1 when a program file cannot be used, --screen,\n"
     "--png or --wav cannot be written, or the program named here stopped on an\n"
@@ -188,6 +195,10 @@ int main(int argc, char** argv) {
       options.kind = kvo::FrontEndKind::kTerminal;
     } else if (arg == "--window") {
       options.kind = kvo::FrontEndKind::kWindow;
+    } else if (arg == "--smooth") {
+      options.smooth = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
     } else if (arg == "--virtual-clock") {
       options.virtual_clock = true;
     } else if (arg == "--keys") {
@@ -227,6 +238,7 @@ int main(int argc, char** argv) {
 
   std::string tail;
   for (const std::string& w : tail_words) tail += (tail.empty() ? "" : " ") + w;
+  options.program = tail;
 
   auto pc = std::make_unique<kvo::PcModel>();
   if (options.kind == kvo::FrontEndKind::kTerminal && !check_terminal()) return kvo::kExitUsage;
@@ -251,7 +263,7 @@ int main(int argc, char** argv) {
     if (!warning.empty()) std::fprintf(stderr, "kvobasic: %s\n", warning.c_str());
   }
   ThreadJob job{interpreter.get(), tail, front.get()};
-  int status = run_on_large_stack(job);
+  int status = front->exit_status(run_on_large_stack(job));
   front->finish();
   std::fputs(interpreter->host_messages.c_str(), stderr);
   if (!front->finished_ok() && status == kvo::kExitSuccess) status = kvo::kExitFailure;

@@ -24,7 +24,11 @@ constexpr uint32_t kDefaultMaxExpressionDepth = 2000;
 
 struct Interpreter {
   explicit Interpreter(PcModel& pc_model)
-      : pc(pc_model), mem(pc_model.basic_memory()), ws(mem) {}
+      : pc(pc_model), mem(pc_model.basic_memory()), ws(mem) {
+    // Long machine-code runs keep polling, as the statement loop does, so
+    // that ticks, keys and the front end's pictures keep coming.
+    pc.cpu.set_slice_hook([&keyboard = pc_model.keyboard] { keyboard.poll(); });
+  }
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 

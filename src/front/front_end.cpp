@@ -3,7 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,8 @@
 #include "front/headless.h"
 #include "front/png_writer.h"
 #include "front/terminal_front_end.h"
+#include "front/window_front_end.h"
+#include "front/window_title.h"
 
 namespace kvo {
 
@@ -88,6 +95,56 @@ class TerminalAdapter : public FrontEnd {
   TerminalFrontEnd terminal_;
 };
 
+class WindowAdapter : public FrontEnd {
+ public:
+  // How long a closed window waits for the interpreter to end before
+  // kvobasic ends without it (a BASIC loop that never waits for a key).
+  static constexpr auto kEndGrace = std::chrono::seconds(1);
+
+  WindowAdapter(PcModel& pc, WindowOptions options) : window_(pc, std::move(options)) {
+    install_stop_signals(pc);
+  }
+
+  bool start(std::string& problem) { return window_.start(problem); }
+  bool needs_main_thread() const override { return true; }
+  bool interactive() const override { return true; }
+  void run() override {
+    window_.run();
+    if (!window_.closed()) return;
+    std::unique_lock lock(mutex_);
+    if (ended_changed_.wait_for(lock, kEndGrace, [this] { return ended_; })) return;
+    std::_Exit(0);  // the interpreter thread still uses the window's key source: no finish()
+  }
+  void interpreter_ended() override {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    ended_changed_.notify_all();
+    window_.stop();
+  }
+  void finish() override { window_.finish(); }
+  int exit_status(int interpreter_status) const override { return window_.closed() ? 0 : interpreter_status; }
+
+ private:
+  WindowFrontEnd window_;
+  std::mutex mutex_;
+  std::condition_variable ended_changed_;
+  bool ended_ = false;
+};
+
+// Standard input carries bytes to type (a pipe or a file), not a person.
+bool input_is_data() {
+  struct stat st {};
+  return fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode));
+}
+
+bool may_choose_window(const FrontEndOptions& options) {
+  if (options.kind != FrontEndKind::kAuto) return options.kind == FrontEndKind::kWindow;
+  return window_available() && options.key_script.empty() && !input_is_data() &&
+         (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
+}
+
 bool wants_terminal(const FrontEndOptions& options) {
   switch (options.kind) {
     case FrontEndKind::kTerminal: return true;
@@ -108,6 +165,16 @@ bool save_final_frame(PcModel& pc, const std::string& path, std::string& problem
 
 std::unique_ptr<FrontEnd> make_front_end(PcModel& pc, const FrontEndOptions& options, std::string& problem) {
   pc.clock.set_source(options.virtual_clock ? ClockSource::kVirtual : ClockSource::kHost);
+  if (may_choose_window(options)) {
+    WindowOptions window;
+    window.title = window_title(options.program);
+    window.smooth = options.smooth;
+    window.fullscreen = options.fullscreen;
+    auto front = std::make_unique<WindowAdapter>(pc, window);
+    if (front->start(problem)) return front;
+    if (options.kind == FrontEndKind::kWindow) return nullptr;
+    problem.clear();  // no window after all: the next best
+  }
   if (wants_terminal(options)) {
     TerminalOptions terminal;
     terminal.depth = colour_depth_for(std::getenv("COLORTERM"), std::getenv("TERM"));

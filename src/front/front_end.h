@@ -24,6 +24,9 @@ struct FrontEndOptions {
   std::string wav_file;             // --wav: record the speaker
   bool audio_on = false;            // --audio: play the speaker in a headless run too
   bool audio_off = false;           // --no-audio: never play the speaker
+  std::string program;      // the command tail, for the window's title
+  bool smooth = false;      // the window scales smoothly, not by whole steps
+  bool fullscreen = false;  // the window starts full screen
 };
 
 // The interpreter runs on a thread of its own; the main thread calls run()
@@ -48,15 +51,22 @@ class FrontEnd {
   // After finish(): false when a final file (--screen) could not be written
   // (finish() has said why on standard error).
   virtual bool finished_ok() const { return true; }
+  // kvobasic's exit status, given the interpreter's (a window closed by
+  // its user ends kvobasic as *BYE does, with 0).
+  virtual int exit_status(int interpreter_status) const { return interpreter_status; }
 };
 
 // Writes the final frame of the video adapter to a PNG file (--png); call
 // it once the interpreter has ended. False with a message on failure.
 bool save_final_frame(PcModel& pc, const std::string& path, std::string& problem);
 
-// The front end the options ask for (or the best available: the terminal
-// when standard input and output are terminals and no key script is to be
-// typed, else headless); null with a message in `problem` when it cannot start.
+// The front end the options ask for, or the best available: the window when
+// this build has one, a display is there and SDL opens it; else the
+// terminal when standard input and output are terminals; else headless.
+// Neither the window nor the terminal is chosen by itself when a key script
+// is to be typed, and the window not when standard input is a pipe or a
+// file (its bytes are meant to be typed). Null with a message in `problem`
+// when the front end asked for cannot start.
 std::unique_ptr<FrontEnd> make_front_end(PcModel& pc, const FrontEndOptions& options, std::string& problem);
 
 }  // namespace kvo

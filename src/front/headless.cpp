@@ -64,7 +64,7 @@ bool HeadlessFrontEnd::attach(std::string& error) {
   keys_->set_before_input([this] { out_.flush(); });
   pc_.keyboard.attach(keys_.get());
   keys_->start(pc_.keyboard);
-  pc_.screen_tap = [this](uint8_t byte) { transcript_.put(byte); };
+  pc_.teletype.connect([this](uint8_t byte) { transcript_.put(byte); });
   attached_ = true;
   return true;
 }
@@ -72,7 +72,7 @@ bool HeadlessFrontEnd::attach(std::string& error) {
 void HeadlessFrontEnd::detach() {
   if (!attached_) return;
   if (pc_.keyboard.source() == keys_.get()) pc_.keyboard.attach(nullptr);
-  pc_.screen_tap = nullptr;
+  pc_.teletype.disconnect();
   attached_ = false;
 }
 

@@ -5,7 +5,7 @@
 // input, typed deterministically (see scripted_keys.h). When they are used
 // up and the interpreter waits for a key, Keyboard::wait_for_key returns
 // false and the interpreter ends with status 0. Every byte the VDU driver
-// shows arrives through PcModel::screen_tap and goes into the transcript
+// shows arrives through the teletype channel (PcModel::teletype) and goes into the transcript
 // (see transcript.h).
 #pragma once
 
@@ -40,7 +40,7 @@ class HeadlessFrontEnd {
   HeadlessFrontEnd(const HeadlessFrontEnd&) = delete;
   HeadlessFrontEnd& operator=(const HeadlessFrontEnd&) = delete;
 
-  // Reads the key script and connects to the keyboard and the screen tap.
+  // Reads the key script and connects to the keyboard and the teletype channel.
   // False with a message ("FILE:LINE: unknown key {F13}", or why the file
   // could not be read) when the script cannot be used; nothing is attached.
   bool attach(std::string& error);

@@ -1,5 +1,6 @@
 #include "os/escape.h"
 
+#include "asm/machine_call.h"
 #include "core/errors.h"
 #include "os/channel_hooks.h"
 #include "os/dos_errors.h"
@@ -9,6 +10,10 @@ namespace kvo {
 
 void statement_poll(Interpreter& in) {
   in.pc.keyboard.poll();
+  // A front end that is closing (its window closed) ends a program that
+  // never waits for a key, as it ends machine code that never returns.
+  if (in.pc.stop_request.load(std::memory_order_relaxed)) [[unlikely]]
+    throw InterpreterExit{kStoppedStatus};
   uint8_t count = uint8_t(in.ws.poll_counter() - 1);
   if (count == 0) {
     count = ws::kInitialPollCounter;

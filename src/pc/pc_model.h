@@ -12,6 +12,7 @@
 #include "pc/keyboard.h"
 #include "pc/pc_bus.h"
 #include "pc/speaker.h"
+#include "pc/teletype.h"
 #include "pc/timer_channel2.h"
 #include "pc/video/video_adapter.h"
 #include "pc/dos/dos.h"
@@ -37,8 +38,9 @@ class PcModel {
   PcBus bus{memory, video, timer, speaker};  // the processor's memory and I/O ports
   Cpu cpu{bus};              // runs the machine code that BASIC calls
 
-  // Ends machine code that never returns: a signal handler, or a front end
-  // that is closing, sets it; the run in progress then stops within a slice
+  // Ends machine code that never returns, and a program that never waits:
+  // a signal handler, or a front end that is closing, sets it; the run in
+  // progress then stops within a slice, a program at its next statement,
   // and the interpreter ends (InterpreterExit). Nothing clears it, so code
   // that a stopped run would have returned to cannot start another one.
   std::atomic<bool> stop_request{false};
@@ -52,7 +54,7 @@ class PcModel {
   std::function<void()> user_tick_handler;
 
   // Every byte the VDU driver shows as text, for the headless transcript.
-  std::function<void(uint8_t)> screen_tap;
+  Teletype teletype;
 
   // BASIC memory: the 64 KiB at segment 0x1000.
   BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment)); }

@@ -19,7 +19,7 @@ using VduHandler = void (*)(Interpreter& in);
 constexpr uint8_t kDelete = 127;
 
 void tap(Interpreter& in, uint8_t b) {
-  if (in.pc.screen_tap) in.pc.screen_tap(b);
+  in.pc.teletype.put(b);
 }
 
 bool printable(uint8_t b) { return b >= 32 && b != kDelete; }

@@ -9,7 +9,7 @@
 // error report abandons a half-collected sequence by zeroing
 // vdu_pending_count.
 //
-// The screen tap (PcModel::screen_tap, when set) sees exactly what is shown
+// The teletype channel (PcModel::teletype) sees exactly what is shown
 // as text at the text cursor, so a teletype picture of it (the headless
 // transcript) follows the screen's text:
 //   - every printable character written at the text cursor (32 to 126 and

@@ -17,7 +17,7 @@ namespace {
 class ListerTest : public ::testing::Test {
  protected:
   ListerTest() {
-    pc.screen_tap = [this](uint8_t c) { screen.push_back(char(c)); };
+    pc.teletype.connect([this](uint8_t c) { screen.push_back(char(c)); });
   }
 
   // Stores a ProgramLine at line_position; returns the position after it.

@@ -14,7 +14,7 @@ namespace {
 class ProgramStoreTest : public ::testing::Test {
  protected:
   ProgramStoreTest() : in(pc) {
-    pc.screen_tap = [this](uint8_t c) { shown += char(c); };
+    pc.teletype.connect([this](uint8_t c) { shown += char(c); });
     start_up(in, "");
   }
 

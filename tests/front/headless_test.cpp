@@ -193,7 +193,7 @@ TEST_F(HeadlessTest, BadScriptIsRefusedWithItsPlace) {
   EXPECT_FALSE(front.attach(error));
   EXPECT_EQ(error, options.keys_file + ":2: unknown key {F99}");
   EXPECT_EQ(pc.keyboard.source(), nullptr);
-  EXPECT_FALSE(pc.screen_tap);
+  EXPECT_FALSE(pc.teletype.connected());
 
   HeadlessOptions missing = options;
   missing.keys_file = ::testing::TempDir() + "no-such.keys";
@@ -217,7 +217,7 @@ TEST_F(HeadlessTest, TypesScriptAndInputAndWritesTheTranscriptAndScreen) {
     std::vector<int> keys;
     while (pc.keyboard.wait_for_key()) keys.push_back(*pc.keyboard.dos_direct_input());
     EXPECT_EQ(keys, (std::vector<int>{'1', 13, '2', 13}));
-    for (char c : std::string_view("OK\r\n>")) pc.screen_tap(uint8_t(c));
+    for (char c : std::string_view("OK\r\n>")) pc.teletype.put(uint8_t(c));
     ASSERT_TRUE(front.finish(error)) << error;
     EXPECT_EQ(pc.keyboard.source(), nullptr);
     EXPECT_TRUE(front.finish(error));  // once only

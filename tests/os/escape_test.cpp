@@ -2,6 +2,8 @@
 // it, the statement poll's rhythm, and what acknowledging Escape clears.
 #include <gtest/gtest.h>
 
+#include "asm/machine_call.h"
+#include "core/errors.h"
 #include "os/dos_errors.h"
 #include "os/escape.h"
 #include "os/key_input.h"
@@ -51,6 +53,20 @@ TEST_F(Escape, StatementPollLooksEveryTwentiethStatementAndRaisesAtOnce) {
     EXPECT_FALSE(flags() & status::kEscapePending);
     EXPECT_FALSE(pc.keyboard.has_key()) << "acknowledging flushes the keyboard";
   }
+}
+
+// A closing front end's stop request ends the program at the next
+// statement, whatever it is doing, as it ends machine code.
+TEST_F(Escape, StopRequestEndsTheInterpreterAtTheNextStatement) {
+  statement_poll(in);
+  pc.stop_request = true;
+  try {
+    statement_poll(in);
+    ADD_FAILURE() << "the statement poll went on";
+  } catch (const InterpreterExit& exit) {
+    EXPECT_EQ(exit.status, kStoppedStatus);
+  }
+  pc.stop_request = false;
 }
 
 TEST_F(Escape, AcknowledgeFlushesInputAndClosesTheExecFile) {

@@ -90,7 +90,7 @@ class KeyboardTest : public ::testing::Test {
     vdu_reset(in);  // mode 3: the 80 x 25 screen and its window
     in.mem.set_word(ws::kEscapePollTail, pc.keyboard.buffer_tail());
     pc.keyboard.attach(&feed);
-    pc.screen_tap = [this](uint8_t c) { shown += char(c); };
+    pc.teletype.connect([this](uint8_t c) { shown += char(c); });
   }
   ~KeyboardTest() override { pc.keyboard.attach(nullptr); }
 

@@ -129,10 +129,10 @@ TEST_F(LineInput, DisabledEscapeIsSentToTheScreen) {
 TEST_F(LineInput, ParametersOfAControlCodeGoStraightToTheScreen) {
   in.mem.set_byte(0x0348, 1);  // the VDU driver waits for a parameter
   feed_keys("{C-U}");
-  pc.screen_tap = [this](uint8_t c) {
+  pc.teletype.connect([this](uint8_t c) {
     shown += char(c);
     in.mem.set_byte(0x0348, 0);
-  };
+  });
   EXPECT_EQ(read_line("A{RET}"), "A");
   EXPECT_EQ(shown, "A\r\n");  // the parameter byte is not shown as text
 }

@@ -236,6 +236,36 @@ TEST_F(CpuPrograms, StopRequestEndsRunsThatNeverReturn) {
   cpu.stop_request() = false;
 }
 
+// The slice hook keeps coming while code never returns (busy, jumping to
+// itself, halted), so the owner can poll; a hook that asks for a stop ends
+// the run. Short runs that return within a slice never call it.
+TEST_F(CpuPrograms, SliceHookRunsDuringLongRunsOnly) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> code;
+    bool returns;
+  };
+  const Case cases[] = {
+      {"short routine", {0x40, 0x40, 0xCB}, true},  // INC AX; INC AX; RETF
+      {"busy loop", {0x40, 0xEB, 0xFD}, false},
+      {"jump to itself", {0xEB, 0xFE}, false},
+      {"HLT with interrupts off", {0xFA, 0xF4, 0xEB, 0xFD}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < c.code.size(); ++i) poke(kCode, uint16_t(0x100 + i), {c.code[i]});
+    int calls = 0;
+    cpu.set_slice_hook([&] {
+      if (++calls == 5) cpu.stop_request() = true;
+    });
+    Registers r = entry(0x100);
+    EXPECT_EQ(cpu.call_far(r), c.returns ? RunStatus::kReturned : RunStatus::kStopped);
+    EXPECT_EQ(calls, c.returns ? 0 : 5);
+    cpu.stop_request() = false;
+  }
+  cpu.set_slice_hook(nullptr);
+}
+
 TEST_F(CpuPrograms, SharedStopFlagAndInstructionLimit) {
   std::atomic<bool> quit{true};
   cpu.use_stop_request(quit);

@@ -19,7 +19,7 @@ class VduTest : public ::testing::Test {
  protected:
   VduTest() : in(pc), vdu(in) {
     vdu_reset(in);
-    pc.screen_tap = [this](uint8_t b) { tapped.push_back(char(b)); };
+    pc.teletype.connect([this](uint8_t b) { tapped.push_back(char(b)); });
   }
 
   void send(std::initializer_list<int> bytes) {

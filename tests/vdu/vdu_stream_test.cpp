@@ -1,5 +1,5 @@
 // The byte stream: parameter collection, the disabled state, printer echo
-// and what reaches the screen tap.
+// and what reaches the teletype channel.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -72,7 +72,7 @@ TEST_F(VduStream, PokedPendingStateStaysInsideTheWorkspace) {
   EXPECT_EQ(vdu.pending_count(), 254);
 }
 
-// The screen tap sees characters at the text cursor and the cursor
+// The teletype channel sees characters at the text cursor and the cursor
 // actions 7, 8, 9, 10, 13 and 127, nothing else.
 TEST_F(VduStream, ScreenTapSeesTextAndCursorActionsOnly) {
   const struct {

@@ -174,6 +174,7 @@ RunStatus Cpu::run(uint64_t instruction_limit) {
     if (waiting_) {
       waiting_ = false;
       bus_.idle();
+      if (slice_hook_) slice_hook_();
     }
     // A segment-register load holds interrupts off for one instruction; the
     // flag may be stale by now, which only defers the interrupt a slice.
@@ -213,6 +214,7 @@ RunStatus Cpu::run(uint64_t instruction_limit) {
     remaining -= done;
     if (returned_) return RunStatus::kReturned;
     if (remaining == 0) return RunStatus::kLimitReached;
+    if (done == slice && slice_hook_) slice_hook_();
   }
 }
 

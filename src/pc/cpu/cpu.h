@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "pc/cpu/alu.h"
 #include "pc/cpu/bus.h"
@@ -106,6 +107,12 @@ class Cpu {
   // The core only reads it; whoever sets it clears it.
   std::atomic<bool>& stop_request() { return *stop_; }
   void use_stop_request(std::atomic<bool>& flag) { stop_ = &flag; }
+
+  // Called on the running thread after every full slice of a run and
+  // whenever the processor idles (HLT, a jump to itself), so that its owner
+  // can keep the clock, the keyboard and the display going while machine
+  // code runs for long. Empty for none. The hook must not start a run.
+  void set_slice_hook(std::function<void()> hook) { slice_hook_ = std::move(hook); }
 
   uint64_t instructions_executed() const { return instructions_; }
   // The opcode map's name for a first opcode byte ("ADD Eb,Gb").
@@ -289,6 +296,7 @@ class Cpu {
   uint64_t instructions_ = 0;
   std::atomic<bool> own_stop_{false};
   std::atomic<bool>* stop_ = &own_stop_;
+  std::function<void()> slice_hook_;
 
   // Memory map cached from the bus.
   Bus& bus_;
