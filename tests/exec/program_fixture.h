@@ -19,9 +19,9 @@ namespace kvo::test {
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() : in(pc) {
-    pc.screen_tap = [this](uint8_t c) {
+    pc.teletype.connect([this](uint8_t c) {
       if (c != '\r') shown += char(c);
-    };
+    });
     start_up(in, "");
   }
 
