@@ -9,6 +9,7 @@
 #include "core/interpreter.h"
 #include "core/startup.h"
 #include "front/front_end.h"
+#include "front/terminal_graphics.h"
 #include "pc/pc_model.h"
 
 namespace {
@@ -29,6 +30,8 @@ const char kUsage[] =
     "  --headless          standard input is typed, standard output shows the screen\n"
     "  --terminal          run in this terminal (the default when it is one)\n"
     "  --window            run in a window\n"
+    "  --terminal-graphics=symbols|sixel|kitty|iterm2|auto\n"
+    "                      how the terminal shows graphics modes (doc/terminal.md)\n"
     "  --keys FILE         type the key script FILE (see doc/key_script.md)\n"
     "  --screen FILE       write the final 25 text rows to FILE\n"
     "  --png FILE          write the final frame to FILE as a PNG image\n"
@@ -121,6 +124,12 @@ int main(int argc, char** argv) {
       options.kind = kvo::FrontEndKind::kHeadless;
     } else if (arg == "--terminal") {
       options.kind = kvo::FrontEndKind::kTerminal;
+    } else if (arg.rfind("--terminal-graphics=", 0) == 0) {
+      options.terminal_graphics = arg.substr(arg.find('=') + 1);
+      if (!kvo::parse_terminal_graphics(options.terminal_graphics)) {
+        std::fprintf(stderr, "kvobasic: --terminal-graphics wants symbols, sixel, kitty, iterm2 or auto\n");
+        ok = false;
+      }
     } else if (arg == "--window") {
       options.kind = kvo::FrontEndKind::kWindow;
     } else if (arg == "--virtual-clock") {

@@ -2,6 +2,7 @@
 
 #include "asm/os_entries.h"
 #include "core/errors.h"
+#include "os/escape.h"
 #include "pc/address_space.h"
 
 namespace kvo {
@@ -48,7 +49,14 @@ Registers vector_call_registers(const Interpreter& in, uint16_t vector) {
 void run_far_call(Interpreter& in, Registers& regs) {
   PcModel& pc = in.pc;
   RunningMachineCode busy(pc.running_machine_code);
-  if (pc.cpu.call_far(regs) != RunStatus::kReturned) throw InterpreterExit{kStoppedStatus};
+  if (pc.cpu.call_far(regs) == RunStatus::kReturned) return;
+  // Stopped from the keyboard: back to the prompt with BASIC memory as the
+  // code left it, as Escape does.
+  if (pc.escape_stop.exchange(false)) {
+    pc.stop_request = false;
+    escape_acknowledge(in);
+  }
+  throw InterpreterExit{kStoppedStatus};
 }
 
 int32_t call_address(Interpreter& in, int32_t address) {

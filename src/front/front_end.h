@@ -21,6 +21,7 @@ struct FrontEndOptions {
   std::string printer_file;
   std::string sandbox_dir;
   std::vector<std::string> drives;  // "X=DIR"
+  std::string terminal_graphics = "auto";  // --terminal-graphics (terminal_graphics.h)
 };
 
 // The interpreter runs on a thread of its own; the main thread calls run()

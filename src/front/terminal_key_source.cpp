@@ -21,6 +21,11 @@ void TerminalKeySource::close() {
   arrived_.notify_one();
 }
 
+void TerminalKeySource::discard() {
+  std::lock_guard lock(mutex_);
+  queue_.clear();
+}
+
 bool TerminalKeySource::type_next(Keyboard& keyboard) {
   if (queue_.empty() || !keyboard.type_key(queue_.front())) return false;
   queue_.pop_front();

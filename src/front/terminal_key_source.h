@@ -35,6 +35,8 @@ class TerminalKeySource : public KeySource {
   void push(const std::vector<KeyEvent>& keys);
   // No more keys will come: once the queue is empty the source is exhausted.
   void close();
+  // Drops the keys not yet typed.
+  void discard();
 
   // --- interpreter thread ---
   Supply supply(Keyboard& keyboard, Clock::Instant limit) override;

@@ -198,4 +198,35 @@ void terminal_size(int fd, unsigned& columns, unsigned& rows) {
   rows = 24;
 }
 
+void cell_pixels(int fd, unsigned& width, unsigned& height) {
+  struct winsize ws;
+  std::memset(&ws, 0, sizeof ws);
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel >= ws.ws_col &&
+      ws.ws_ypixel >= ws.ws_row) {
+    width = ws.ws_xpixel / ws.ws_col;
+    height = ws.ws_ypixel / ws.ws_row;
+    return;
+  }
+  width = 10;
+  height = 20;
+}
+
+void lend() { restore(); }
+
+void take_back() {
+  if (!g_active) apply();
+}
+
+void wait_for_key_press(const char* message) {
+  write_all(g_output_fd, message, std::strlen(message));
+  if (!g_have_saved) return;
+  tcsetattr(g_input_fd, TCSADRAIN, &g_raw);
+  char byte;
+  while (::read(g_input_fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+  tcsetattr(g_input_fd, TCSADRAIN, &g_saved);
+  // A key that sends a sequence (an arrow) leaves the rest behind.
+  tcflush(g_input_fd, TCIFLUSH);
+}
+
 }  // namespace kvo::terminal_session

@@ -19,6 +19,7 @@ void statement_poll(Interpreter& in) {
 }
 
 void escape_poll(Interpreter& in) {
+  if (in.pc.display_refresh) in.pc.display_refresh();
   const Keyboard& keyboard = in.pc.keyboard;
   const uint16_t tail = keyboard.buffer_tail();
   const uint16_t seen = in.mem.word(ws::kEscapePollTail);

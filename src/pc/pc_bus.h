@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "pc/cpu/address_space_bus.h"
 #include "pc/video/video_adapter.h"
@@ -26,6 +27,12 @@ class PcBus : public AddressSpaceBus {
 
   uint8_t in8(uint16_t port) override;
   void out8(uint16_t port, uint8_t value) override;
+  void slice_ended() override {
+    if (on_slice) on_slice();
+  }
+
+  // Run after each slice of machine code (PcModel connects it).
+  std::function<void()> on_slice;
 
  private:
   VideoAdapter& video_;

@@ -18,7 +18,12 @@ namespace kvo {
 
 class PcModel {
  public:
-  PcModel() { cpu.use_stop_request(stop_request); }
+  PcModel() {
+    cpu.use_stop_request(stop_request);
+    bus.on_slice = [this] {
+      if (display_refresh) display_refresh();
+    };
+  }
   PcModel(const PcModel&) = delete;
   PcModel& operator=(const PcModel&) = delete;
 
@@ -38,6 +43,17 @@ class PcModel {
   // True while the processor runs on the interpreter's behalf, so that a
   // signal handler knows whether stop_request will be acted on.
   std::atomic<bool> running_machine_code{false};
+
+  // Set together with stop_request by a front end whose user pressed the
+  // key that stops runaway machine code: the run then ends with the
+  // Escape error instead of ending the interpreter (the one taking the
+  // stop clears both).
+  std::atomic<bool> escape_stop{false};
+
+  // Called on the interpreter's thread during long work (every slice of
+  // machine code, every Escape poll of LIST, *TYPE, *DIR and the like), so
+  // that a front end can keep its picture of the screen current.
+  std::function<void()> display_refresh;
 
   // Every byte the VDU driver shows as text, for the headless transcript.
   std::function<void(uint8_t)> screen_tap;

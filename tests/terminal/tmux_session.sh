@@ -113,11 +113,11 @@ type_line 'COLOUR 1:PRINT "RED":COLOUR 7'
 wait_for_line "RED" || fail "no coloured output"
 tm capture-pane -p -e -t t | grep -qF $'\e[38;5;124mRED' || fail "RED is not drawn in red"
 
-# A 40-column mode.
+# A 40-column mode: each cell is two terminal columns wide.
 type_line "MODE 6"
 type_line 'PRINT "FORTY"'
-wait_for_line "FORTY" || fail "no output in MODE 6"
-wait_for_format '#{cursor_x},#{cursor_y}' 1,2 || fail "cursor not after the prompt below the output in MODE 6"
+wait_for_line "F O R T Y" || fail "no output in MODE 6"
+wait_for_format '#{cursor_x},#{cursor_y}' 2,2 || fail "cursor not after the prompt below the output in MODE 6"
 type_line "MODE 3"
 
 # Cursor keys reach the line editor: 3 goes in before the 1.

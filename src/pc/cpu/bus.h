@@ -50,6 +50,11 @@ class Bus {
   // machine sleeps briefly here; a virtual clock advances time.
   virtual void idle();
 
+  // Called after every slice of at most Cpu::kSliceLength instructions, so
+  // that a machine can do periodic work (keep a display current) while
+  // machine code runs for a long time. It must not change the processor.
+  virtual void slice_ended() {}
+
   // RAM the core may access directly; see the note above.
   virtual DirectMemory direct_memory() { return {}; }
 };

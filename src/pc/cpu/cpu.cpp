@@ -211,6 +211,7 @@ RunStatus Cpu::run(uint64_t instruction_limit) {
     }
     instructions_ += done;
     remaining -= done;
+    bus_.slice_ended();
     if (returned_) return RunStatus::kReturned;
     if (remaining == 0) return RunStatus::kLimitReached;
   }
