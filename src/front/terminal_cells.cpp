@@ -57,7 +57,7 @@ void CellComposer::compose_text(const ScreenSnapshot& s, CellGrid& out) {
 void CellComposer::compose_graphics(const ScreenSnapshot& s, CellGrid& out) {
   const Frame& f = s.frame;
   if (f.width == 0 || f.height == 0 || s.columns == 0 || s.rows == 0) return;
-  picture_.draw(f, out);
+  picture_.draw(f, s.colours, out);
   const unsigned width = cell_width_for(s.columns);
   const unsigned cell_width = f.width / s.columns;
   const unsigned cell_height = f.height / s.rows;

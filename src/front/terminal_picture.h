@@ -7,6 +7,8 @@
 // and lower halves as the two colours of an upper half block.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "front/terminal_cell_grid.h"
@@ -21,9 +23,13 @@ class SymbolPicture {
   SymbolPicture(const SymbolPicture&) = delete;
   SymbolPicture& operator=(const SymbolPicture&) = delete;
 
+  // The colours a frame can hold (0xRRGGBB): symbol colours are always
+  // one of them, never a blend that the screen does not show.
+  using Palette = std::array<uint32_t, 16>;
+
   // Draws the whole frame over all of `out` (already sized): every cell's
   // glyph and colours are replaced, styles cleared.
-  void draw(const Frame& frame, CellGrid& out);
+  void draw(const Frame& frame, const Palette& palette, CellGrid& out);
 
  private:
   struct Chafa;

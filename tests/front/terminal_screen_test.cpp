@@ -135,7 +135,9 @@ TEST_F(TerminalScreen, GraphicsTextStaysTextOnEveryBackground) {
     EXPECT_EQ(g.at(3 * c.width, 2), (DrawCell{U'K', rgb(c.ink), rgb(c.paper), 0})) << int(c.mode);
     EXPECT_EQ(g.at(4 * c.width, 2), (DrawCell{U'\u2554', rgb(c.ink), rgb(c.paper), 0})) << int(c.mode);
     EXPECT_EQ(g.at(5 * c.width, 2), (DrawCell{U'w', rgb(c.paper), rgb(c.ink), 0})) << int(c.mode);
-    if (c.width == 2) EXPECT_EQ(g.at(3 * 2 + 1, 2), (DrawCell{U' ', rgb(c.ink), rgb(c.paper), 0}));
+    if (c.width == 2) {
+      EXPECT_EQ(g.at(3 * 2 + 1, 2), (DrawCell{U' ', rgb(c.ink), rgb(c.paper), 0}));
+    }
   }
 }
 
