@@ -24,6 +24,9 @@ constexpr char kDeleteKittyImages[] = "\x1b_Ga=d\x1b\\";
 
 bool is_escape_key(const KeyEvent& k) { return k.ascii == 27 && k.scan == 0x01; }
 
+constexpr char32_t kShiftWaitHint[] = U" Waiting for Shift: press F12 for Shift (F11 holds Ctrl+Shift, Escape stops)";
+constexpr char32_t kHoldHint[] = U" Ctrl+Shift held: press F11 to let go";
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(PcModel& pc, TerminalOptions options)
@@ -137,6 +140,9 @@ void TerminalFrontEnd::run() {
       const int to_frame = milliseconds_until(last_draw_ + kFrameInterval);
       timeout = timeout < 0 ? to_frame : std::min(timeout, to_frame);
     }
+    // The status line follows what the interpreter waits for.
+    const int to_check = int(kStatusCheckInterval.count());
+    if (!lent) timeout = timeout < 0 ? to_check : std::min(timeout, to_check);
     pollfd fds[2] = {{wake_read_, POLLIN, 0}, {options_.input_fd, POLLIN, 0}};
     const bool reading = input_open_ && !lent;
     const int ready = ::poll(fds, reading ? 2 : 1, timeout);
@@ -145,8 +151,24 @@ void TerminalFrontEnd::run() {
     if (lending_ == Lending::kLent) continue;
     if (ready > 0 && reading && fds[1].revents != 0) read_input();
     if (decoder_.pending() && HostClock::now() >= escape_deadline_) expire_escape();
+    update_status_line();
     if (draw_due_ && HostClock::now() >= last_draw_ + kFrameInterval) draw();
   }
+}
+
+// The hint on the bottom row while the interpreter waits for Shift (it
+// looks at the shift state while nothing changes on the screen) or while
+// the Ctrl+Shift stand-in is held.
+void TerminalFrontEnd::update_status_line() {
+  const auto now = HostClock::now();
+  const bool hold = keys_.ctrl_shift_held();
+  const bool waiting = now - keys_.shift_watched_at() < kShiftWatchWindow && now - last_screen_change_ >= kStillScreen;
+  const bool shown = hold || waiting;
+  if (shown == status_shown_ && hold == hold_shown_) return;
+  status_shown_ = shown;
+  hold_shown_ = hold;
+  renderer_.set_status_line(hold ? kHoldHint : waiting ? kShiftWaitHint : U"");
+  draw_due_ = true;
 }
 
 void TerminalFrontEnd::handle_wake() {
@@ -232,6 +254,17 @@ void TerminalFrontEnd::expire_escape() {
 // machine code runs stops it instead, and the keys waiting are dropped
 // (the Escape error empties the type-ahead anyway).
 void TerminalFrontEnd::push_keys() {
+  // The shift stand-ins are taken out of the keys.
+  std::erase_if(decoded_, [this](const KeyEvent& k) {
+    if (k.ascii != 0 || (k.scan != kShiftTapScan && k.scan != kCtrlShiftHoldScan)) return false;
+    if (k.scan == kShiftTapScan) {
+      keys_.tap_shift();
+    } else {
+      keys_.toggle_ctrl_shift();
+      update_status_line();
+    }
+    return true;
+  });
   for (const KeyEvent& k : decoded_) {
     if (!is_escape_key(k)) continue;
     const auto now = HostClock::now();
@@ -251,7 +284,7 @@ void TerminalFrontEnd::push_keys() {
 // --- Drawing ---
 
 void TerminalFrontEnd::draw() {
-  exchange_.take(snapshot_);
+  if (exchange_.take(snapshot_)) last_screen_change_ = HostClock::now();
   last_draw_ = HostClock::now();
   draw_due_ = false;
   ring_bell();

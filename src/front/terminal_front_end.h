@@ -58,6 +58,15 @@ class TerminalFrontEnd : private TerminalLender {
   static constexpr auto kFrameInterval = std::chrono::milliseconds(33);
   static constexpr auto kBellInterval = std::chrono::milliseconds(250);
   static constexpr auto kEscapeStopWindow = std::chrono::seconds(1);
+  // The stand-ins for Shift on its own and for holding Ctrl+Shift, which
+  // terminals do not report: F12 and F11 (which the interpreter ignores).
+  static constexpr uint8_t kShiftTapScan = 0x86;
+  static constexpr uint8_t kCtrlShiftHoldScan = 0x85;
+  // A look at the shift state this recent, with the screen unchanged for
+  // kStillScreen, means a wait for Shift: the bottom row says which key.
+  static constexpr auto kShiftWatchWindow = std::chrono::milliseconds(250);
+  static constexpr auto kStillScreen = std::chrono::milliseconds(300);
+  static constexpr auto kStatusCheckInterval = std::chrono::milliseconds(100);
 
   TerminalFrontEnd(PcModel& pc, TerminalOptions options);
   ~TerminalFrontEnd() override;
@@ -96,6 +105,7 @@ class TerminalFrontEnd : private TerminalLender {
   void draw();
   void draw_image();
   void ring_bell();
+  void update_status_line();
   void write_output(const std::string& bytes);
   int milliseconds_until(HostClock::time_point t) const;
 
@@ -129,6 +139,9 @@ class TerminalFrontEnd : private TerminalLender {
   bool input_open_ = true;
   bool draw_due_ = true;
   HostClock::time_point last_draw_{};
+  HostClock::time_point last_screen_change_{};
+  bool status_shown_ = false;
+  bool hold_shown_ = false;
   HostClock::time_point escape_deadline_{};
   HostClock::time_point last_escape_{};
   bool escape_seen_ = false;
