@@ -267,8 +267,13 @@ void TerminalFrontEnd::push_keys() {
   });
   for (const KeyEvent& k : decoded_) {
     if (!is_escape_key(k)) continue;
+    // Only presses made while the processor runs count.
+    if (!pc_.running_machine_code.load()) {
+      escape_seen_ = false;
+      continue;
+    }
     const auto now = HostClock::now();
-    if (escape_seen_ && now - last_escape_ <= kEscapeStopWindow && pc_.running_machine_code.load()) {
+    if (escape_seen_ && now - last_escape_ <= kEscapeStopWindow) {
       pc_.escape_stop = true;
       pc_.stop_request = true;
       keys_.discard();
