@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kReadChunk = 4096;
 constexpr auto kAttributesWait = std::chrono::milliseconds(300);
-constexpr char kAskAttributes[] = "\x1b[c";
+constexpr char kAskKittyKeysAndAttributes[] = "\x1b[?u\x1b[c";
 constexpr char kBell[] = "\a";
 constexpr char kReturnMessage[] = "\r\n[kvobasic: press a key to return]";
 constexpr char kDeleteKittyImages[] = "\x1b_Ga=d\x1b\\";
@@ -54,6 +54,7 @@ bool TerminalFrontEnd::start(std::string& problem) {
   if (!terminal_session::enter({options_.input_fd, options_.output_fd, wake_write_}, problem)) return false;
   terminal_session::terminal_size(options_.output_fd, terminal_columns_, terminal_rows_);
   renderer_.resize(terminal_columns_, terminal_rows_);
+  probe_terminal();
   choose_graphics();
   pc_.keyboard.attach(&keys_);
   pc_.display_refresh = [this] {
@@ -65,40 +66,51 @@ bool TerminalFrontEnd::start(std::string& problem) {
   return true;
 }
 
+// Asks the terminal what it offers: kitty's keyboard protocol (a reply
+// to ESC [ ? u) and its device attributes (ESC [ c, which every terminal
+// answers, so the wait ends there). Keys typed meanwhile are kept.
+void TerminalFrontEnd::probe_terminal() {
+  if (!isatty(options_.input_fd) || !isatty(options_.output_fd)) return;
+  write_output(kAskKittyKeysAndAttributes);
+  std::string reply;
+  const auto deadline = HostClock::now() + kAttributesWait;
+  auto find_reply = [&reply](char final, size_t& start, size_t& end) {
+    for (start = reply.find("\x1b[?"); start != std::string::npos; start = reply.find("\x1b[?", start + 1)) {
+      end = start + 3;
+      while (end < reply.size() && ((reply[end] >= '0' && reply[end] <= '9') || reply[end] == ';')) ++end;
+      if (end < reply.size() && reply[end] == final) return true;
+    }
+    return false;
+  };
+  size_t start = 0, end = 0;
+  while (!find_reply('c', start, end)) {
+    pollfd in{options_.input_fd, POLLIN, 0};
+    if (::poll(&in, 1, milliseconds_until(deadline)) <= 0) break;
+    char buffer[256];
+    const ssize_t n = ::read(options_.input_fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    reply.append(buffer, size_t(n));
+  }
+  if (find_reply('c', start, end)) {
+    attributes_offer_sixel_ = attributes_list_sixel(reply.substr(start, end - start + 1));
+    reply.erase(start, end - start + 1);
+  }
+  if (find_reply('u', start, end)) {
+    terminal_session::use_kitty_keyboard();
+    reply.erase(start, end - start + 1);
+  }
+  decoded_.clear();
+  decoder_.feed(reply, decoded_);
+  keys_.push(decoded_);
+}
+
 // The option's choice, else what the environment names, else sixel when
-// the terminal's device attributes list it. Keys typed while the reply is
-// awaited are kept.
+// the terminal's device attributes list it, else symbols.
 void TerminalFrontEnd::choose_graphics() {
   TerminalGraphics g = options_.graphics;
   if (g == TerminalGraphics::kAuto)
     g = graphics_from_environment(std::getenv("TERM"), std::getenv("TERM_PROGRAM"), std::getenv("KITTY_WINDOW_ID"));
-  if (g == TerminalGraphics::kAuto && terminal_images_available() && isatty(options_.input_fd)) {
-    write_output(kAskAttributes);
-    std::string reply;
-    const auto deadline = HostClock::now() + kAttributesWait;
-    auto complete = [&reply] {
-      const size_t start = reply.find("\x1b[?");
-      return start != std::string::npos && reply.find('c', start) != std::string::npos;
-    };
-    while (!complete()) {
-      pollfd in{options_.input_fd, POLLIN, 0};
-      if (::poll(&in, 1, milliseconds_until(deadline)) <= 0) break;
-      char buffer[256];
-      const ssize_t n = ::read(options_.input_fd, buffer, sizeof buffer);
-      if (n <= 0) break;
-      reply.append(buffer, size_t(n));
-    }
-    g = attributes_list_sixel(reply) ? TerminalGraphics::kSixel : TerminalGraphics::kSymbols;
-    // What came besides the reply was typed.
-    const size_t start = reply.find("\x1b[?");
-    if (start != std::string::npos) {
-      const size_t end = reply.find('c', start);
-      reply.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
-    }
-    decoded_.clear();
-    decoder_.feed(reply, decoded_);
-    keys_.push(decoded_);
-  }
+  if (g == TerminalGraphics::kAuto && attributes_offer_sixel_) g = TerminalGraphics::kSixel;
   if (g == TerminalGraphics::kAuto || !terminal_images_available()) g = TerminalGraphics::kSymbols;
   graphics_ = g;
   if (g != TerminalGraphics::kSymbols) image_ = std::make_unique<TerminalImage>(g);
@@ -254,6 +266,7 @@ void TerminalFrontEnd::expire_escape() {
 // machine code runs stops it instead, and the keys waiting are dropped
 // (the Escape error empties the type-ahead anyway).
 void TerminalFrontEnd::push_keys() {
+  keys_.set_held_shift_state(decoder_.held_shift_state());
   // The shift stand-ins are taken out of the keys.
   std::erase_if(decoded_, [this](const KeyEvent& k) {
     if (k.ascii != 0 || (k.scan != kShiftTapScan && k.scan != kCtrlShiftHoldScan)) return false;

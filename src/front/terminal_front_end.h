@@ -95,6 +95,7 @@ class TerminalFrontEnd : private TerminalLender {
   void take_back() override;
   bool request_lending(Lending wanted);
 
+  void probe_terminal();
   void choose_graphics();
   void wake();
   void read_input();
@@ -130,6 +131,7 @@ class TerminalFrontEnd : private TerminalLender {
 
   // Main-thread state.
   TerminalGraphics graphics_ = TerminalGraphics::kSymbols;
+  bool attributes_offer_sixel_ = false;
   std::unique_ptr<TerminalImage> image_;  // for an image protocol
   ScreenSnapshot snapshot_;
   CellComposer composer_;

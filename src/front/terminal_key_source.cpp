@@ -48,7 +48,7 @@ void TerminalKeySource::update_shift(Keyboard& keyboard) {
   } else if (tapping_ && queries != tap_queries_) {
     tapping_ = false;
   }
-  uint8_t wanted = tapping_ ? shift_bits::kLeftShift : 0;
+  uint8_t wanted = uint8_t(held_.load() | (tapping_ ? shift_bits::kLeftShift : 0));
   if (hold_wanted_) wanted |= shift_bits::kLeftShift | shift_bits::kCtrl;
   if (wanted == shift_applied_) return;
   shift_applied_ = wanted;

@@ -45,6 +45,8 @@ class TerminalKeySource : public KeySource {
   void tap_shift();
   void toggle_ctrl_shift();
   bool ctrl_shift_held() const { return hold_wanted_.load(); }
+  // The shift keys the terminal reports held (kitty's keyboard protocol).
+  void set_held_shift_state(uint8_t state) { held_ = state; }
   // When the interpreter last looked at the shift state (any thread).
   HostClock::time_point shift_watched_at() const {
     return HostClock::time_point(HostClock::duration(shift_watched_at_.load()));
@@ -70,6 +72,7 @@ class TerminalKeySource : public KeySource {
 
   std::atomic<bool> tap_wanted_{false};
   std::atomic<bool> hold_wanted_{false};
+  std::atomic<uint8_t> held_{0};
   std::atomic<HostClock::rep> shift_watched_at_{0};
   // Interpreter thread.
   uint32_t shift_queries_seen_ = 0;

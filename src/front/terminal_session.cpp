@@ -23,7 +23,11 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kMaxSignal = 65;
 
+constexpr char kKittyKeysOn[] = "\x1b[>15u";
+constexpr char kKittyKeysOff[] = "\x1b[<u";
+
 volatile sig_atomic_t g_active = 0;
+volatile sig_atomic_t g_kitty_keys = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 int g_input_fd = -1;
@@ -49,6 +53,7 @@ void write_all(int fd, const char* data, size_t size) {
 void restore() {
   if (!g_active) return;
   g_active = 0;
+  if (g_kitty_keys) write_all(g_output_fd, kKittyKeysOff, sizeof kKittyKeysOff - 1);
   write_all(g_output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
   if (g_have_saved) tcsetattr(g_input_fd, TCSADRAIN, &g_saved);
 }
@@ -65,6 +70,7 @@ void wake() {
 void apply() {
   if (g_have_saved) tcsetattr(g_input_fd, TCSADRAIN, &g_raw);
   write_all(g_output_fd, kEnterSequence, sizeof kEnterSequence - 1);
+  if (g_kitty_keys) write_all(g_output_fd, kKittyKeysOn, sizeof kKittyKeysOn - 1);
   g_active = 1;
 }
 
@@ -169,6 +175,7 @@ bool enter(const Options& options, std::string& problem) {
 
 void leave() {
   restore();
+  g_kitty_keys = 0;
   g_wake_fd = -1;  // the pipe is about to go; a late SIGWINCH must not write elsewhere
 }
 
@@ -209,6 +216,12 @@ void cell_pixels(int fd, unsigned& width, unsigned& height) {
   }
   width = 10;
   height = 20;
+}
+
+void use_kitty_keyboard() {
+  if (g_kitty_keys || !g_active) return;
+  g_kitty_keys = 1;
+  write_all(g_output_fd, kKittyKeysOn, sizeof kKittyKeysOn - 1);
 }
 
 void lend() { restore(); }

@@ -39,6 +39,10 @@ void terminal_size(int fd, unsigned& columns, unsigned& rows);
 // The size of one cell in pixels (10 x 20 when the terminal does not say).
 void cell_pixels(int fd, unsigned& width, unsigned& height);
 
+// Switches kitty's keyboard protocol on (flags 15) for the rest of the
+// session; it is switched off whenever the terminal is put back.
+void use_kitty_keyboard();
+
 // Lending the terminal to another program: lend() puts it back as it was
 // (normal screen, its own settings) while the session stays open and its
 // signal handlers stay in place; take_back() makes it raw again with the
