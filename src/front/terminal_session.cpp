@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -224,9 +225,29 @@ void use_kitty_keyboard() {
   write_all(g_output_fd, kKittyKeysOn, sizeof kKittyKeysOn - 1);
 }
 
-void lend() { restore(); }
+// While the terminal is lent, Ctrl-C and Ctrl-\ are the command's: this
+// process ignores them (as system() does), the command gets them at their
+// defaults (external_command.cpp).
+constexpr int kLentSignals[] = {SIGINT, SIGQUIT};
+struct sigaction g_before_lending[std::size(kLentSignals)];
+bool g_lent = false;
+
+void lend() {
+  restore();
+  if (g_lent) return;
+  g_lent = true;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (size_t i = 0; i < std::size(kLentSignals); ++i) sigaction(kLentSignals[i], &ignore, &g_before_lending[i]);
+}
 
 void take_back() {
+  if (g_lent) {
+    for (size_t i = 0; i < std::size(kLentSignals); ++i) sigaction(kLentSignals[i], &g_before_lending[i], nullptr);
+    g_lent = false;
+  }
   if (!g_active) apply();
 }
 

@@ -69,7 +69,11 @@ start_kvobasic() {  # [piped input text]
   rm -f "$work/pid" "$work/stty.after"
   local input=""
   [ $# -gt 0 ] && input="printf '$1' |"
+  # The wrapper shell lives on after a Ctrl-C that reaches its process
+  # group while an external command has the terminal, as an interactive
+  # shell would (the trap is not inherited: kvobasic gets the default).
   cat > "$work/run.sh" <<EOS
+trap ':' INT
 cd "$work"
 $input sh -c 'echo \$\$ > "$work/pid"; exec "$exe" --terminal'
 echo "EXIT \$?"
@@ -177,6 +181,15 @@ wait_for "press a key to return" 5 || fail "no way back after an external comman
 tm send-keys -t t x
 wait_for "BYTE 184" 5 || fail "the screen was not redrawn after an external command"
 alternate_on || fail "not back on the alternate screen after an external command"
+
+# Ctrl-C there ends the command, not kvobasic.
+type_line '*sleep 30'
+sleep 0.5
+tm send-keys -t t C-c
+wait_for "press a key to return" 5 || fail "Ctrl-C did not end the external command"
+kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "Ctrl-C during an external command ended kvobasic"
+tm send-keys -t t x
+wait_for "BYTE 184" 5 || fail "no redraw after an interrupted external command"
 
 # VDU 7 rings the terminal's bell, once for a quick burst.
 tm pipe-pane -t t -o "cat >> '$work/raw'"
