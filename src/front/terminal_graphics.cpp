@@ -1,7 +1,6 @@
 #include "front/terminal_graphics.h"
 
 #include <array>
-#include <string>
 #include <utility>
 
 namespace kvo {
