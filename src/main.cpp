@@ -15,6 +15,7 @@
 #include "front/front_end.h"
 #include "front/png_writer.h"
 #include "core/program_file_tool.h"
+#include "front/terminal_graphics.h"
 #include "pc/pc_model.h"
 
 namespace {
@@ -37,6 +38,8 @@ const char kUsage[] =
     "  --window            run in a window\n"
     "  --smooth            scale the window's picture smoothly, not by whole steps\n"
     "  --fullscreen        start the window full screen (Alt+Enter or F11 toggles)\n"
+    "  --terminal-graphics=symbols|sixel|kitty|iterm2|auto\n"
+    "                      how the terminal shows graphics modes (doc/terminal.md)\n"
     "  --keys FILE         type the key script FILE (see doc/key_script.md)\n"
     "  --screen FILE       write the final 25 text rows to FILE\n"
     "  --png FILE          write the final frame to FILE as a PNG image\n"
@@ -193,6 +196,12 @@ int main(int argc, char** argv) {
       options.kind = kvo::FrontEndKind::kHeadless;
     } else if (arg == "--terminal") {
       options.kind = kvo::FrontEndKind::kTerminal;
+    } else if (arg.rfind("--terminal-graphics=", 0) == 0) {
+      options.terminal_graphics = arg.substr(arg.find('=') + 1);
+      if (!kvo::parse_terminal_graphics(options.terminal_graphics)) {
+        std::fprintf(stderr, "kvobasic: --terminal-graphics wants symbols, sixel, kitty, iterm2 or auto\n");
+        ok = false;
+      }
     } else if (arg == "--window") {
       options.kind = kvo::FrontEndKind::kWindow;
     } else if (arg == "--smooth") {

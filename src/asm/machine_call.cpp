@@ -2,6 +2,7 @@
 
 #include "asm/os_entries.h"
 #include "core/errors.h"
+#include "os/escape.h"
 #include "pc/address_space.h"
 
 namespace kvo {
@@ -56,7 +57,14 @@ void run_far_call(Interpreter& in, Registers& regs) {
   RunningMachineCode busy(pc.running_machine_code);
   const RunStatus status = pc.cpu.call_far(regs);
   if (nested) pc.cpu.set_registers(outer);
-  if (status != RunStatus::kReturned) throw InterpreterExit{kStoppedStatus};
+  if (status == RunStatus::kReturned) return;
+  // Stopped from the keyboard: back to the prompt with BASIC memory as the
+  // code left it, as Escape does.
+  if (pc.escape_stop.exchange(false)) {
+    pc.stop_request = false;
+    escape_acknowledge(in);
+  }
+  throw InterpreterExit{kStoppedStatus};
 }
 
 int32_t call_address(Interpreter& in, int32_t address) {

@@ -27,7 +27,10 @@ struct Interpreter {
       : pc(pc_model), mem(pc_model.basic_memory()), ws(mem) {
     // Long machine-code runs keep polling, as the statement loop does, so
     // that ticks, keys and the front end's pictures keep coming.
-    pc.cpu.set_slice_hook([&keyboard = pc_model.keyboard] { keyboard.poll(); });
+    pc.cpu.set_slice_hook([&pc = pc_model] {
+      pc.keyboard.poll();
+      if (pc.display_refresh) pc.display_refresh();
+    });
   }
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;

@@ -7,6 +7,7 @@
 #include "os/channels.h"
 #include "os/char_output.h"
 #include "os/sound_queue.h"
+#include "os/console_device.h"
 #include "vdu/vdu_driver.h"
 
 namespace kvo {
@@ -67,6 +68,7 @@ bool start_up(Interpreter& in, std::string_view command_tail) {
   in.ws.set_error_message_ref(register_message(kCreditsLine2));
   mem.fill(ws::kSystemFields, 0x03A0 - ws::kSystemFields, 0);
   reset_channels(in);
+  connect_console_device(in);
   int tail_length = copy_command_tail(in, command_tail);
   // All 64 KiB are BASIC memory: HIMEM is &10000, stored as 0.
   in.ws.set_poll_counter(ws::kInitialPollCounter);

@@ -178,6 +178,7 @@ std::unique_ptr<FrontEnd> make_front_end(PcModel& pc, const FrontEndOptions& opt
   if (wants_terminal(options)) {
     TerminalOptions terminal;
     terminal.depth = colour_depth_for(std::getenv("COLORTERM"), std::getenv("TERM"));
+    terminal.graphics = parse_terminal_graphics(options.terminal_graphics).value_or(TerminalGraphics::kAuto);
     auto front = std::make_unique<TerminalAdapter>(pc, terminal);
     if (!front->start(problem)) return nullptr;
     return front;

@@ -27,6 +27,7 @@ struct FrontEndOptions {
   std::string program;      // the command tail, for the window's title
   bool smooth = false;      // the window scales smoothly, not by whole steps
   bool fullscreen = false;  // the window starts full screen
+  std::string terminal_graphics = "auto";  // --terminal-graphics (terminal_graphics.h)
 };
 
 // The interpreter runs on a thread of its own; the main thread calls run()

@@ -21,6 +21,40 @@ void TerminalKeySource::close() {
   arrived_.notify_one();
 }
 
+void TerminalKeySource::discard() {
+  std::lock_guard lock(mutex_);
+  queue_.clear();
+}
+
+void TerminalKeySource::tap_shift() {
+  tap_wanted_ = true;
+  arrived_.notify_one();
+}
+
+void TerminalKeySource::toggle_ctrl_shift() {
+  hold_wanted_ = !hold_wanted_.load();
+  arrived_.notify_one();
+}
+
+void TerminalKeySource::update_shift(Keyboard& keyboard) {
+  const uint32_t queries = keyboard.shift_queries();
+  if (queries != shift_queries_seen_) {
+    shift_queries_seen_ = queries;
+    shift_watched_at_ = HostClock::now().time_since_epoch().count();
+  }
+  if (tap_wanted_.exchange(false)) {
+    tapping_ = true;
+    tap_queries_ = queries;
+  } else if (tapping_ && queries != tap_queries_) {
+    tapping_ = false;
+  }
+  uint8_t wanted = uint8_t(held_.load() | (tapping_ ? shift_bits::kLeftShift : 0));
+  if (hold_wanted_) wanted |= shift_bits::kLeftShift | shift_bits::kCtrl;
+  if (wanted == shift_applied_) return;
+  shift_applied_ = wanted;
+  keyboard.set_shift_state(wanted);
+}
+
 bool TerminalKeySource::type_next(Keyboard& keyboard) {
   if (queue_.empty() || !keyboard.type_key(queue_.front())) return false;
   queue_.pop_front();
@@ -37,6 +71,7 @@ KeySource::Supply TerminalKeySource::supply(Keyboard& keyboard, Clock::Instant l
     publisher_->publish_if_due();
   }
   waiting_ = true;
+  update_shift(keyboard);
   std::unique_lock lock(mutex_);
   if (queue_.empty() && !closed_) {
     auto wait = std::chrono::microseconds(std::clamp<Clock::Instant>(limit - clock.now(), 0, kLongestWait));
@@ -60,6 +95,7 @@ KeySource::Supply TerminalKeySource::supply(Keyboard& keyboard, Clock::Instant l
 
 Clock::Instant TerminalKeySource::poll(Keyboard& keyboard) {
   waiting_ = false;
+  update_shift(keyboard);
   if (publisher_ != nullptr) {
     publisher_->note_activity();
     publisher_->publish_if_due();

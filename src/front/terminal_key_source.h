@@ -9,6 +9,7 @@
 // would at human typing speed. The callbacks also publish the screen.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -35,6 +36,21 @@ class TerminalKeySource : public KeySource {
   void push(const std::vector<KeyEvent>& keys);
   // No more keys will come: once the queue is empty the source is exhausted.
   void close();
+  // Drops the keys not yet typed.
+  void discard();
+  // Stand-ins for shift keys that a terminal does not report on their own:
+  // a tap of Shift (held until the interpreter has looked at the shift
+  // state once more, so that one tap continues one page), and Ctrl+Shift
+  // held until toggled off.
+  void tap_shift();
+  void toggle_ctrl_shift();
+  bool ctrl_shift_held() const { return hold_wanted_.load(); }
+  // The shift keys the terminal reports held (kitty's keyboard protocol).
+  void set_held_shift_state(uint8_t state) { held_ = state; }
+  // When the interpreter last looked at the shift state (any thread).
+  HostClock::time_point shift_watched_at() const {
+    return HostClock::time_point(HostClock::duration(shift_watched_at_.load()));
+  }
 
   // --- interpreter thread ---
   Supply supply(Keyboard& keyboard, Clock::Instant limit) override;
@@ -43,6 +59,8 @@ class TerminalKeySource : public KeySource {
  private:
   // Types the key at the head of the queue; the lock must be held.
   bool type_next(Keyboard& keyboard);
+  // Notes a look at the shift state and applies the stand-ins.
+  void update_shift(Keyboard& keyboard);
 
   ScreenPublisher* publisher_;
   std::mutex mutex_;
@@ -51,6 +69,16 @@ class TerminalKeySource : public KeySource {
   bool closed_ = false;
   HostClock::time_point last_typed_{};
   bool waiting_ = false;  // interpreter thread: the last supply found nothing and nothing ran since
+
+  std::atomic<bool> tap_wanted_{false};
+  std::atomic<bool> hold_wanted_{false};
+  std::atomic<uint8_t> held_{0};
+  std::atomic<HostClock::rep> shift_watched_at_{0};
+  // Interpreter thread.
+  uint32_t shift_queries_seen_ = 0;
+  bool tapping_ = false;
+  uint32_t tap_queries_ = 0;
+  uint8_t shift_applied_ = 0;
 };
 
 }  // namespace kvo

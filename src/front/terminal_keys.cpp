@@ -108,6 +108,7 @@ std::optional<KeyEvent> alt_key(uint8_t byte) {
 
 struct Parameters {
   std::array<int, 4> values{};
+  std::array<int, 4> subs{};  // the first sub-parameter (after ':') of each
   size_t count = 0;
   bool private_marker = false;  // < = > ? first: replies and reports, no key
 
@@ -118,20 +119,22 @@ struct Parameters {
 Parameters parse_parameters(std::string_view text) {
   Parameters p;
   if (!text.empty() && text[0] >= '<' && text[0] <= '?') p.private_marker = true;
-  int value = 0;
-  bool sub_parameter = false;
+  int value = 0, sub = 0, subs_seen = 0;
   auto finish = [&] {
-    if (p.count < p.values.size()) p.values[p.count++] = value;
-    value = 0;
+    if (p.count < p.values.size()) {
+      p.subs[p.count] = sub;
+      p.values[p.count++] = value;
+    }
+    value = sub = subs_seen = 0;
   };
   for (char c : text) {
     if (c >= '0' && c <= '9') {
-      if (!sub_parameter && value < 10000) value = value * 10 + (c - '0');
+      int& target = subs_seen == 0 ? value : sub;
+      if (subs_seen <= 1 && target < 10000000) target = target * 10 + (c - '0');
     } else if (c == ';') {
       finish();
-      sub_parameter = false;
     } else if (c == ':') {
-      sub_parameter = true;
+      ++subs_seen;
     }
   }
   finish();
@@ -149,11 +152,88 @@ void push(std::vector<KeyEvent>& keys, std::optional<KeyEvent> key) {
   if (key) keys.push_back(*key);
 }
 
+// Kitty's keyboard protocol: event types after the modifiers, and the
+// codes of keys that have no character.
+constexpr int kRelease = 3;
+constexpr int kKittyKeypadFirst = 57399;  // KP_0
+constexpr int kKittyLeftShift = 57441;
+constexpr int kKittyRightMeta = 57452;
+
+// Keypad keys in kitty's order from KP_0: what the PC's keypad key types
+// (AX, with the keypad's scan code) or, for the navigation keys, the name
+// of the PC key (whose modified forms exist).
+struct KeypadKey {
+  uint16_t ax;
+  std::string_view name;
+};
+constexpr KeypadKey kKittyKeypad[] = {
+    {0x5230, {}}, {0x4F31, {}}, {0x5032, {}}, {0x5133, {}}, {0x4B34, {}}, {0x4C35, {}}, {0x4D36, {}},
+    {0x4737, {}}, {0x4838, {}}, {0x4939, {}}, {0x532E, {}}, {0x352F, {}}, {0x372A, {}}, {0x4A2D, {}},
+    {0x4E2B, {}}, {0x1C0D, {}}, {0x0D3D, {}}, {0x332C, {}},  // = and , as on the main block
+    {0, "LEFT"}, {0, "RIGHT"}, {0, "UP"}, {0, "DOWN"}, {0, "PGUP"}, {0, "PGDN"}, {0, "HOME"}, {0, "END"},
+    {0, "INS"}, {0, "DEL"},
+};
+
+// The PC shift-state bit of a kitty modifier key (shift, control, alt,
+// super, hyper, meta for the left and then the right hand), 0 for none.
+uint8_t kitty_modifier_bit(int code) {
+  switch (code - kKittyLeftShift) {
+    case 0: return shift_bits::kLeftShift;
+    case 1: case 7: return shift_bits::kCtrl;
+    case 2: case 8: return shift_bits::kAlt;
+    case 6: return shift_bits::kRightShift;
+    default: return 0;
+  }
+}
+
+// A key of kitty's CSI code[:shifted] ; modifiers[:event] u form.
+std::optional<KeyEvent> kitty_key(int code, int shifted, int mods) {
+  if (code >= kKittyKeypadFirst && code < kKittyKeypadFirst + int(std::size(kKittyKeypad))) {
+    const KeypadKey& k = kKittyKeypad[code - kKittyKeypadFirst];
+    if (k.ax != 0) return KeyEvent{uint8_t(k.ax), uint8_t(k.ax >> 8)};
+    return modified_key(k.name, mods);
+  }
+  switch (code) {
+    case 27: return modified_key("ESC", mods);
+    case 13: return modified_key("RET", mods);
+    case 9: return modified_key((mods & kShift) ? "S-TAB" : "TAB", mods & ~kShift);
+    case 127: case 8: return modified_key("BS", mods);
+    default: break;
+  }
+  if (code < 32 || code > 0x10FFFF) return std::nullopt;
+  if (code < 128) {
+    const auto byte = uint8_t(code);
+    if (mods & (kAlt | kMeta)) return alt_key(byte);
+    if ((mods & kCtrl) && byte >= 'a' && byte <= 'z') return key_for_byte(uint8_t(byte - 'a' + 1));
+    if (mods & kCtrl) return modified_key(std::string(1, char(byte)), kCtrl);
+    if (mods & kShift) {
+      if (shifted >= 32 && shifted < 128) return key_for_byte(uint8_t(shifted));
+      if (byte >= 'a' && byte <= 'z') return key_for_byte(uint8_t(byte - 'a' + 'A'));
+    }
+    return key_for_byte(byte);
+  }
+  const char32_t c = (mods & kShift) && shifted >= 128 ? char32_t(shifted) : char32_t(code);
+  if (auto byte = cp437_from_unicode(c)) return key_for_byte(*byte);
+  return std::nullopt;
+}
+
 // A complete CSI sequence: parameters and final byte (or rxvt's $).
-void decode_csi(std::string_view params, char final, std::vector<KeyEvent>& keys) {
+void decode_csi(std::string_view params, char final, std::vector<KeyEvent>& keys, uint8_t& held) {
   const Parameters p = parse_parameters(params);
   if (p.private_marker) return;
   const int mods = p.at(1, 1) - 1;
+  if (final == 'u') {
+    const int code = p.at(0, 0);
+    const bool release = p.subs[1] == kRelease;
+    if (code >= kKittyLeftShift && code <= kKittyRightMeta) {
+      const uint8_t bit = kitty_modifier_bit(code);
+      held = release ? uint8_t(held & ~bit) : uint8_t(held | bit);
+      return;
+    }
+    if (!release) push(keys, kitty_key(code, p.subs[0], mods));
+    return;
+  }
+  if (p.count > 1 && p.subs[1] == kRelease) return;  // a key let go
   switch (final) {
     case '~': push(keys, modified_key(tilde_key(p.at(0, 0)), mods)); return;
     case '^': push(keys, modified_key(tilde_key(p.at(0, 0)), kCtrl)); return;
@@ -173,7 +253,7 @@ void decode_csi(std::string_view params, char final, std::vector<KeyEvent>& keys
 
 // CSI: ESC [ parameters intermediates final. Returns the length, 0 while
 // incomplete, or npos when malformed.
-size_t scan_csi(std::string_view b, std::vector<KeyEvent>& keys) {
+size_t scan_csi(std::string_view b, std::vector<KeyEvent>& keys, uint8_t& held) {
   if (b.size() < 3) return 0;
   if (b[2] == '[') {  // Linux console: ESC [ [ A to E are F1 to F5
     if (b.size() < 4) return 0;
@@ -184,14 +264,14 @@ size_t scan_csi(std::string_view b, std::vector<KeyEvent>& keys) {
   while (i < b.size() && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
   const std::string_view params = b.substr(2, i - 2);
   if (i < b.size() && b[i] == '$' && all_digits(params)) {  // rxvt's Shift ending
-    decode_csi(params, '$', keys);
+    decode_csi(params, '$', keys, held);
     return i + 1;
   }
   while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
   if (i == b.size()) return 0;
   const uint8_t final = uint8_t(b[i]);
   if (final < 0x40 || final > 0x7E) return std::string_view::npos;
-  if (i == 2 + params.size()) decode_csi(params, char(final), keys);  // intermediates: not a key
+  if (i == 2 + params.size()) decode_csi(params, char(final), keys, held);  // intermediates: not a key
   return i + 1;
 }
 
@@ -268,7 +348,7 @@ size_t TerminalKeyDecoder::decode_escape(std::string_view b, bool final, std::ve
   }
   const uint8_t next = uint8_t(b[1]);
   if (next == '[' || next == 'O') {
-    const size_t used = next == '[' ? scan_csi(b, keys) : scan_ss3(b, keys);
+    const size_t used = next == '[' ? scan_csi(b, keys, held_) : scan_ss3(b, keys);
     if (used != 0 && used != std::string_view::npos) return used;
     if (used == 0 && !final) return 0;
     // Cut short or broken: ESC and the bytes after it are keys of their own,

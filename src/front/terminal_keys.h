@@ -9,6 +9,11 @@
 // sequence only by time: the caller runs expire() when no further byte
 // has come within kEscapeTimeoutMs.
 //
+// Where the terminal offers kitty's keyboard protocol (flags 15: every key
+// as CSI code[:shifted] ; modifiers[:event] u), modifier keys alone and key
+// releases arrive too: Shift, Ctrl and Alt become the held shift state,
+// releases type nothing, and the keypad keys type what they do on a PC.
+//
 // Each key becomes what a PC BIOS stores for it (pc_keys.h). Where the PC
 // has no code for a combination (Shift-Up), the key is given without the
 // modifier; sequences that name no key (replies, mouse reports) are
@@ -45,6 +50,9 @@ class TerminalKeyDecoder {
   // No more bytes came in time: what is kept is taken as typed (a lone ESC
   // is the Escape key, ESC and a key is Alt with that key).
   void expire(std::vector<KeyEvent>& keys);
+  // The shift keys held, as PC shift-state bits: known only from kitty's
+  // keyboard protocol, which reports modifier keys on their own.
+  uint8_t held_shift_state() const { return held_; }
 
  private:
   // Decodes one key or sequence at the start of `bytes`; returns the bytes
@@ -58,6 +66,7 @@ class TerminalKeyDecoder {
   Options options_;
   std::string pending_;
   bool after_cr_ = false;
+  uint8_t held_ = 0;
 };
 
 }  // namespace kvo

@@ -60,6 +60,10 @@ void TerminalRenderer::compose(const CellGrid& screen) {
       wanted_.at(x, y) = sx < screen.columns && sy < screen.rows ? screen.at(sx, sy) : DrawCell{};
     }
   }
+  if (status_.empty() || rows_ == 0) return;
+  constexpr uint32_t kStatusInk = 0x000000, kStatusPaper = 0xC0C0C0;
+  for (unsigned x = 0; x < columns_; ++x)
+    wanted_.at(x, rows_ - 1) = DrawCell{x < status_.size() ? status_[x] : U' ', kStatusInk, kStatusPaper, 0};
 }
 
 void TerminalRenderer::move_to(unsigned x, unsigned y, std::string& out) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "front/terminal_cell_grid.h"
 #include "front/terminal_colour.h"
@@ -31,6 +32,10 @@ class TerminalRenderer {
   // Appends to `out` what changes the terminal's picture into `screen` with
   // `cursor`; nothing when it already shows that.
   void render(const CellGrid& screen, const CursorView& cursor, std::string& out);
+
+  // A line of text shown over the terminal's bottom row, in reverse
+  // colours ("" for none): hints about the keys a wait expects.
+  void set_status_line(std::u32string text) { status_ = std::move(text); }
 
   // The screen cell shown at the terminal's top left.
   unsigned origin_column() const { return origin_x_; }
@@ -54,6 +59,7 @@ class TerminalRenderer {
   void place_cursor(const CursorView& cursor, std::string& out);
 
   ColourDepth depth_;
+  std::u32string status_;
   unsigned columns_ = 0;
   unsigned rows_ = 0;
   CellGrid shown_;    // what the terminal shows

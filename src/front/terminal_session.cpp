@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,7 +24,11 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr int kMaxSignal = 65;
 
+constexpr char kKittyKeysOn[] = "\x1b[>15u";
+constexpr char kKittyKeysOff[] = "\x1b[<u";
+
 volatile sig_atomic_t g_active = 0;
+volatile sig_atomic_t g_kitty_keys = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 int g_input_fd = -1;
@@ -49,6 +54,7 @@ void write_all(int fd, const char* data, size_t size) {
 void restore() {
   if (!g_active) return;
   g_active = 0;
+  if (g_kitty_keys) write_all(g_output_fd, kKittyKeysOff, sizeof kKittyKeysOff - 1);
   write_all(g_output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
   if (g_have_saved) tcsetattr(g_input_fd, TCSADRAIN, &g_saved);
 }
@@ -65,6 +71,7 @@ void wake() {
 void apply() {
   if (g_have_saved) tcsetattr(g_input_fd, TCSADRAIN, &g_raw);
   write_all(g_output_fd, kEnterSequence, sizeof kEnterSequence - 1);
+  if (g_kitty_keys) write_all(g_output_fd, kKittyKeysOn, sizeof kKittyKeysOn - 1);
   g_active = 1;
 }
 
@@ -169,6 +176,7 @@ bool enter(const Options& options, std::string& problem) {
 
 void leave() {
   restore();
+  g_kitty_keys = 0;
   g_wake_fd = -1;  // the pipe is about to go; a late SIGWINCH must not write elsewhere
 }
 
@@ -196,6 +204,63 @@ void terminal_size(int fd, unsigned& columns, unsigned& rows) {
   }
   columns = 80;
   rows = 24;
+}
+
+void cell_pixels(int fd, unsigned& width, unsigned& height) {
+  struct winsize ws;
+  std::memset(&ws, 0, sizeof ws);
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 && ws.ws_xpixel >= ws.ws_col &&
+      ws.ws_ypixel >= ws.ws_row) {
+    width = ws.ws_xpixel / ws.ws_col;
+    height = ws.ws_ypixel / ws.ws_row;
+    return;
+  }
+  width = 10;
+  height = 20;
+}
+
+void use_kitty_keyboard() {
+  if (g_kitty_keys || !g_active) return;
+  g_kitty_keys = 1;
+  write_all(g_output_fd, kKittyKeysOn, sizeof kKittyKeysOn - 1);
+}
+
+// While the terminal is lent, Ctrl-C and Ctrl-\ are the command's: this
+// process ignores them (as system() does), the command gets them at their
+// defaults (external_command.cpp).
+constexpr int kLentSignals[] = {SIGINT, SIGQUIT};
+struct sigaction g_before_lending[std::size(kLentSignals)];
+bool g_lent = false;
+
+void lend() {
+  restore();
+  if (g_lent) return;
+  g_lent = true;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (size_t i = 0; i < std::size(kLentSignals); ++i) sigaction(kLentSignals[i], &ignore, &g_before_lending[i]);
+}
+
+void take_back() {
+  if (g_lent) {
+    for (size_t i = 0; i < std::size(kLentSignals); ++i) sigaction(kLentSignals[i], &g_before_lending[i], nullptr);
+    g_lent = false;
+  }
+  if (!g_active) apply();
+}
+
+void wait_for_key_press(const char* message) {
+  write_all(g_output_fd, message, std::strlen(message));
+  if (!g_have_saved) return;
+  tcsetattr(g_input_fd, TCSADRAIN, &g_raw);
+  char byte;
+  while (::read(g_input_fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+  tcsetattr(g_input_fd, TCSADRAIN, &g_saved);
+  // A key that sends a sequence (an arrow) leaves the rest behind.
+  tcflush(g_input_fd, TCIFLUSH);
 }
 
 }  // namespace kvo::terminal_session

@@ -36,5 +36,21 @@ bool take_resumed();
 
 // The terminal's size in cells (80 x 24 when it cannot be told).
 void terminal_size(int fd, unsigned& columns, unsigned& rows);
+// The size of one cell in pixels (10 x 20 when the terminal does not say).
+void cell_pixels(int fd, unsigned& width, unsigned& height);
+
+// Switches kitty's keyboard protocol on (flags 15) for the rest of the
+// session; it is switched off whenever the terminal is put back.
+void use_kitty_keyboard();
+
+// Lending the terminal to another program: lend() puts it back as it was
+// (normal screen, its own settings) while the session stays open and its
+// signal handlers stay in place; take_back() makes it raw again with the
+// alternate screen. Between the two, an ending signal leaves it alone.
+void lend();
+void take_back();
+// While lent: shows `message` and waits, with the terminal raw, until a key
+// is pressed or the input ends; the key is not kept.
+void wait_for_key_press(const char* message);
 
 }  // namespace kvo::terminal_session

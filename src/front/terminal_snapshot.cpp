@@ -36,18 +36,22 @@ void capture_text(const VideoAdapter& video, ScreenSnapshot& out) {
     out.cells[i] = TextCell{memory[at], memory[(at + 1) % kTextMemoryBytes]};
   }
   out.frame.pixels.clear();
-  out.text.clear();
   out.cursor = text_cursor(video);
 }
 
-// Graphics modes show no hardware cursor; its position still matters to a
-// terminal too small for the screen.
+// Graphics modes have no hardware cursor in the frame; the terminal shows
+// its own at the text cursor, in the shape the cursor registers give,
+// unless they hide it.
 void capture_graphics(const VideoAdapter& video, ScreenSnapshot& out) {
   render_frame(video, out.frame, RenderOptions{true, false});
-  out.text = video.text_rows();
   out.cells.clear();
+  const VideoMode& m = video.mode();
   const CursorPosition at = video.cursor(video.active_page());
-  out.cursor = CursorView{false, false, at.column, at.row};
+  const uint8_t start = video.crtc_register(0x0A);
+  const uint8_t end = video.crtc_register(0x0B) & 0x1F;
+  const bool inside = at.column < m.columns && at.row < m.rows;
+  const bool visible = inside && (start & kCursorHidden) == 0 && (start & 0x1F) <= end;
+  out.cursor = CursorView{visible, (end - (start & 0x1F) + 1) * 2 >= m.cell_height, at.column, at.row};
 }
 
 }  // namespace
@@ -60,6 +64,7 @@ void capture_screen(const VideoAdapter& video, ScreenSnapshot& out) {
   out.graphics = !m.is_text();
   out.monochrome = m.monochrome;
   out.blink_enabled = video.blink_enabled();
+  out.bells = video.bell_count();
   for (unsigned i = 0; i < 16; ++i) out.colours[i] = video.pixel_rgb(uint8_t(i));
   if (out.graphics) {
     capture_graphics(video, out);
@@ -70,9 +75,9 @@ void capture_screen(const VideoAdapter& video, ScreenSnapshot& out) {
 
 bool same_screen(const ScreenSnapshot& a, const ScreenSnapshot& b) {
   if (a.mode != b.mode || a.columns != b.columns || a.rows != b.rows || a.graphics != b.graphics ||
-      a.blink_enabled != b.blink_enabled || a.colours != b.colours || !(a.cursor == b.cursor))
+      a.blink_enabled != b.blink_enabled || a.bells != b.bells || a.colours != b.colours || !(a.cursor == b.cursor))
     return false;
-  if (a.cells.size() != b.cells.size() || a.frame.pixels != b.frame.pixels || a.text != b.text) return false;
+  if (a.cells.size() != b.cells.size() || a.frame.pixels != b.frame.pixels) return false;
   return a.cells.empty() ||
          std::memcmp(a.cells.data(), b.cells.data(), a.cells.size() * sizeof(TextCell)) == 0;
 }

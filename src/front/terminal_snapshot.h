@@ -23,8 +23,8 @@ struct ScreenSnapshot {
   std::array<uint32_t, 16> colours{};  // RGB of pixel and attribute colours 0 to 15
   std::vector<TextCell> cells;         // text modes: columns x rows, row-major
   Frame frame;                         // graphics modes: the rendered picture
-  std::vector<std::string> text;       // graphics modes: the characters recognised per row
   CursorView cursor;
+  uint32_t bells = 0;  // how often the bell has rung since the adapter started
 };
 
 // Copies the adapter's active page, reusing out's storage. In graphics

@@ -12,8 +12,15 @@ void statement_poll(Interpreter& in) {
   in.pc.keyboard.poll();
   // A front end that is closing (its window closed) ends a program that
   // never waits for a key, as it ends machine code that never returns.
-  if (in.pc.stop_request.load(std::memory_order_relaxed)) [[unlikely]]
+  if (in.pc.stop_request.load(std::memory_order_relaxed)) [[unlikely]] {
+    // The key that stops runaway machine code, pressed just as the code
+    // returned: an Escape, not the end of the interpreter.
+    if (in.pc.escape_stop.exchange(false)) {
+      in.pc.stop_request = false;
+      escape_acknowledge(in);
+    }
     throw InterpreterExit{kStoppedStatus};
+  }
   uint8_t count = uint8_t(in.ws.poll_counter() - 1);
   if (count == 0) {
     count = ws::kInitialPollCounter;
@@ -24,6 +31,7 @@ void statement_poll(Interpreter& in) {
 }
 
 void escape_poll(Interpreter& in) {
+  if (in.pc.display_refresh) in.pc.display_refresh();
   const Keyboard& keyboard = in.pc.keyboard;
   const uint16_t tail = keyboard.buffer_tail();
   const uint16_t seen = in.mem.word(ws::kEscapePollTail);

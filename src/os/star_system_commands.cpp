@@ -38,6 +38,8 @@ class ScreenOutput {
       vdu_write(in_, bytes[i]);
       previous_ = bytes[i];
     }
+    // A long-running command's output shows as it comes.
+    if (in_.pc.display_refresh) in_.pc.display_refresh();
   }
 
  private:

@@ -81,7 +81,10 @@ bool Keyboard::type_key(KeyEvent key) {
 
 void Keyboard::set_shift_state(uint8_t state) { memory_.write8(bda(kShiftState), state); }
 void Keyboard::set_shift_state2(uint8_t state) { memory_.write8(bda(kShiftState2), state); }
-uint8_t Keyboard::shift_state() const { return memory_.read8(bda(kShiftState)); }
+uint8_t Keyboard::shift_state() const {
+  ++shift_queries_;
+  return memory_.read8(bda(kShiftState));
+}
 
 std::optional<KeyEvent> Keyboard::peek_key() const {
   if (!has_key()) return std::nullopt;

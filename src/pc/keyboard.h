@@ -114,8 +114,11 @@ class Keyboard {
   std::optional<KeyEvent> take_key();
   std::optional<KeyEvent> peek_key() const;
   bool has_key() const;
-  // INT 16h function 02h.
+  // INT 16h function 02h. Calls are counted, so that a front end whose
+  // terminal cannot report Shift on its own can tell that a program (or
+  // the paged-mode pause) is watching the shift keys.
   uint8_t shift_state() const;
+  uint32_t shift_queries() const { return shift_queries_; }
   // Empties the type-ahead buffer and forgets a half-read extended key.
   void flush();
 
@@ -162,6 +165,7 @@ class Keyboard {
   Clock& clock_;
   KeySource* source_ = nullptr;
   Clock::Instant source_due_ = 0;
+  mutable uint32_t shift_queries_ = 0;
   // DOS's half-read extended key: function 06h returned 0 and owes the code.
   std::optional<uint8_t> pending_extended_;
 };

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "pc/cpu/address_space_bus.h"
 #include "pc/speaker.h"

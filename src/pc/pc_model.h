@@ -53,6 +53,17 @@ class PcModel {
   // thread, after the speaker has been brought up to the tick.
   std::function<void()> user_tick_handler;
 
+  // Set together with stop_request by a front end whose user pressed the
+  // key that stops runaway machine code: the run then ends with the
+  // Escape error instead of ending the interpreter (the one taking the
+  // stop clears both).
+  std::atomic<bool> escape_stop{false};
+
+  // Called on the interpreter's thread during long work (every slice of
+  // machine code, every Escape poll of LIST, *TYPE, *DIR and the like), so
+  // that a front end can keep its picture of the screen current.
+  std::function<void()> display_refresh;
+
   // Every byte the VDU driver shows as text, for the headless transcript.
   Teletype teletype;
 

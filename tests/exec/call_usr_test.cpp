@@ -254,6 +254,34 @@ TEST_F(CallUsrTest, StopRequestEndsCodeThatNeverReturns) {
   EXPECT_FALSE(pc.running_machine_code);
 }
 
+TEST_F(CallUsrTest, EscapeStopEndsCodeWithTheEscapeError) {
+  // INC WORD [kCapture]; JMP back: busy, writing memory, never returning.
+  mem().set_word(kCapture, 0);
+  poke(kCode, {0xFF, 0x06, uint8_t(kCapture), uint8_t(kCapture >> 8), 0xEB, 0xFA});
+  int slices = 0;
+  pc.display_refresh = [&] {
+    if (++slices == 3) {  // the front end's double Escape, seen mid-run
+      pc.escape_stop = true;
+      pc.stop_request = true;
+    }
+  };
+  try {
+    usr(kCode);
+    FAIL() << "returned";
+  } catch (const BasicError& e) {
+    EXPECT_EQ(e.number, err::kEscape);
+  }
+  EXPECT_FALSE(pc.stop_request);  // the next CALL runs
+  EXPECT_FALSE(pc.escape_stop);
+  EXPECT_FALSE(pc.running_machine_code);
+  EXPECT_GE(slices, 3);  // the picture was kept live meanwhile
+  EXPECT_EQ(mem().byte(kCode), 0xFF);  // the code and what it wrote stay
+  EXPECT_NE(mem().word(kCapture), 0);
+  pc.display_refresh = nullptr;
+  poke(kCode, {kRetf});
+  EXPECT_NO_THROW(usr(kCode));
+}
+
 TEST_F(CallUsrTest, BasicErrorsFromNativeRoutinesPassOut) {
   // A command that fails raises its error through the machine code.
   poke(kCode, {0xBA, uint8_t(kCallText), uint8_t(kCallText >> 8), 0x9A, 0xF7, 0xFF, 0x00, 0xF0, kRetf});

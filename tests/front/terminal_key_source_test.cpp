@@ -90,5 +90,33 @@ TEST_F(TerminalKeySourceTest, WaitPublishesWhatWasDoneSinceTheLastPoll) {
   pc.keyboard.attach(&source);
 }
 
+TEST_F(TerminalKeySourceTest, ShiftStandInsPressShiftForOneLookAndHoldCtrlShift) {
+  constexpr uint8_t kCtrlShift = shift_bits::kCtrl | shift_bits::kLeftShift;
+  auto poll = [&] { source.poll(pc.keyboard); };
+  const auto before = TerminalKeySource::HostClock::now();
+  poll();
+  EXPECT_EQ(pc.keyboard.shift_state(), 0);  // a look: counted
+  poll();
+  EXPECT_GE(source.shift_watched_at(), before);
+
+  source.tap_shift();
+  poll();
+  EXPECT_EQ(pc.keyboard.shift_state(), shift_bits::kLeftShift);  // seen once...
+  poll();
+  EXPECT_EQ(pc.keyboard.shift_state(), 0);  // ...then let go
+  poll();
+  EXPECT_EQ(pc.keyboard.shift_state(), 0);
+
+  source.toggle_ctrl_shift();
+  EXPECT_TRUE(source.ctrl_shift_held());
+  for (int i = 0; i < 3; ++i) {
+    poll();
+    EXPECT_EQ(pc.keyboard.shift_state(), kCtrlShift);  // held however often it is looked at
+  }
+  source.toggle_ctrl_shift();
+  poll();
+  EXPECT_EQ(pc.keyboard.shift_state(), 0);
+}
+
 }  // namespace
 }  // namespace kvo

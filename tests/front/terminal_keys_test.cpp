@@ -89,6 +89,13 @@ TEST(TerminalKeyDecoder, CompleteSequencesNeedNoTimeout) {
       {"\x1B[12;40RX", keys({"S-X"})},
       {"\x1B[99~\x1B[E\x1B[1 qX", keys({"S-X"})},
       {"\x1BOp\x1BOM", keys({"0", "RET"})},  // application keypad
+      // Kitty's keyboard protocol: every key as CSI u, releases type nothing.
+      {"\x1B[97u\x1B[97;1:3u\x1B[97:65;2u\x1B[49:33;2u", keys({"A", "S-A", "S-1"})},
+      {"\x1B[97;5u\x1B[97;3u\x1B[13u\x1B[27u\x1B[9;2u\x1B[127u", keys({"C-A", "A-A", "RET", "ESC", "S-TAB", "BS"})},
+      {"\x1B[57399u\x1B[57413u\x1B[57414u\x1B[57419u\x1B[57423;5u",  // the keypad's own scan codes
+       {KeyEvent{'0', 0x52}, KeyEvent{'+', 0x4E}, KeyEvent{13, 0x1C}, keys({"UP"})[0], keys({"C-HOME"})[0]}},
+      {"\x1B[1;1:3A\x1B[5;1:3~\x1B[1;1:2B", keys({"DOWN"})},  // releases of arrows and PgUp; a repeat
+      {"\x1B[233u\x1B[57441u\x1B[57441;2:3u", keys({"#130"})},  // e acute; Shift alone types nothing
       // UTF-8 becomes code page 437, typed with Alt on the keypad.
       {"\xC3\xA9\xE2\x96\x91\xC2\xA3", keys({"#130", "#176", "#156"})},
       {"\xE2\x82\xAC" "a", keys({"A"})},  // no euro sign in code page 437
@@ -106,6 +113,27 @@ TEST(TerminalKeyDecoder, CompleteSequencesNeedNoTimeout) {
 
 // What only the timeout settles: a lone ESC, or the start of a sequence
 // that never finished.
+TEST(TerminalKeyDecoder, KittyModifierKeysAloneAreTheHeldShiftState) {
+  TerminalKeyDecoder decoder;
+  std::vector<KeyEvent> out;
+  struct Step {
+    std::string_view bytes;
+    uint8_t held;
+  };
+  const Step steps[] = {
+      {"\x1B[57441u", shift_bits::kLeftShift},
+      {"\x1B[57448;2u", shift_bits::kLeftShift | shift_bits::kCtrl},  // Right Ctrl too
+      {"\x1B[57441;6:3u", shift_bits::kCtrl},                           // Left Shift let go
+      {"\x1B[57447;5u\x1B[57443;6u", shift_bits::kCtrl | shift_bits::kRightShift | shift_bits::kAlt},
+      {"\x1B[57448;8:3u\x1B[57447;6:3u\x1B[57443;3:3u", 0},
+  };
+  for (const Step& s : steps) {
+    decoder.feed(s.bytes, out);
+    EXPECT_EQ(decoder.held_shift_state(), s.held) << testing::PrintToString(s.bytes);
+  }
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(TerminalKeyDecoder, TimeoutSettlesAnEscapePrefix) {
   const Case cases[] = {
       {"\x1B", keys({"ESC"})},

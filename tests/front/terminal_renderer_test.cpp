@@ -252,6 +252,28 @@ TEST(TerminalRenderer, WindowFollowsTheCursorOverALargerScreen) {
   }
 }
 
+TEST(TerminalRenderer, StatusLineCoversTheBottomRowUntilCleared) {
+  TerminalRenderer renderer(ColourDepth::kTrueColour);
+  renderer.resize(30, 6);
+  CellGrid screen;
+  screen.resize(30, 6);
+  screen.at(2, 5) = DrawCell{U'Z', 0xAAAAAA, 0x000000, 0};
+  FakeTerminal term(30, 6);
+  std::string out;
+  renderer.set_status_line(U"Press F12");
+  renderer.render(screen, CursorView{}, out);
+  term.feed(out);
+  EXPECT_EQ(term.screen.at(0, 5).glyph, U'P');
+  EXPECT_EQ(term.screen.at(2, 5).glyph, U'e');
+  EXPECT_NE(term.screen.at(2, 5).bg, 0x000000u);  // reverse colours
+  EXPECT_EQ(term.screen.at(29, 5).glyph, U' ');
+  renderer.set_status_line(U"");
+  out.clear();
+  renderer.render(screen, CursorView{}, out);
+  term.feed(out);
+  EXPECT_TRUE(term.screen.cells == screen.cells) << "the row under it comes back";
+}
+
 TEST(TerminalColour, SgrAtEachDepth) {
   struct Case { uint32_t rgb; bool background; ColourDepth depth; std::string_view sgr; };
   const Case cases[] = {

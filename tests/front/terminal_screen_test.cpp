@@ -8,6 +8,7 @@
 #include "front/terminal_cells.h"
 #include "front/terminal_screen_exchange.h"
 #include "front/terminal_snapshot.h"
+#include "pc/video/font.h"
 #include "pc/address_space.h"
 #include "pc/video/video_adapter.h"
 
@@ -20,7 +21,7 @@ class TerminalScreen : public ::testing::Test {
     ScreenSnapshot s;
     capture_screen(video, s);
     CellGrid g;
-    compose_cells(s, g);
+    composer.compose(s, g);
     return g;
   }
   void write(uint8_t column, uint8_t row, uint8_t ch, uint8_t attr) {
@@ -33,8 +34,30 @@ class TerminalScreen : public ::testing::Test {
   }
   uint32_t rgb(uint8_t colour) const { return video.pixel_rgb(colour); }
 
+  // Text as the VDU driver draws it with a background: glyph pixels in
+  // ink, the rest of the cell in paper.
+  void draw_text(unsigned column, unsigned row, uint8_t ch, uint8_t ink, uint8_t paper) {
+    const unsigned h = video.mode().height / video.mode().rows;
+    const FontView font = font_for_height(h);
+    for (unsigned y = 0; y < h; ++y)
+      for (unsigned x = 0; x < 8; ++x)
+        video.write_pixel(0, uint16_t(column * 8 + x), uint16_t(row * h + y),
+                          (font.glyph(ch)[y] & (0x80 >> x)) ? ink : paper);
+  }
+  // The colours a picture cell shows in its upper and lower halves.
+  static std::pair<uint32_t, uint32_t> halves(const DrawCell& c) {
+    switch (c.glyph) {
+      case U' ': return {c.bg, c.bg};
+      case U'\u2588': return {c.fg, c.fg};
+      case U'\u2580': return {c.fg, c.bg};
+      case U'\u2584': return {c.bg, c.fg};
+      default: return {kDefaultColour, kDefaultColour};
+    }
+  }
+
   AddressSpace memory;
   VideoAdapter video{memory};
+  CellComposer composer;
 };
 
 TEST_F(TerminalScreen, TextCellsTakeTheirAttributesColours) {
@@ -62,16 +85,21 @@ TEST_F(TerminalScreen, TextCellsTakeTheirAttributesColours) {
 }
 
 TEST_F(TerminalScreen, FortyColumnAndMonochromeModes) {
-  ASSERT_TRUE(video.set_mode(0x01));
-  write(39, 24, 'Z', 0x07);
+  ASSERT_TRUE(video.set_mode(0x01));  // two terminal columns per cell
+  write(39, 24, 'Z', 0x1E);
+  write(0, 0, 0xDB, 0x04);  // a block is repeated across
   CellGrid g = cells_of_screen();
-  EXPECT_EQ(g.columns, 40u);
-  EXPECT_EQ(g.at(39, 24).glyph, U'Z');
+  EXPECT_EQ(g.columns, 80u);
+  EXPECT_EQ(g.at(78, 24), (DrawCell{U'Z', rgb(14), rgb(1), 0}));
+  EXPECT_EQ(g.at(79, 24), (DrawCell{U' ', rgb(14), rgb(1), 0}));
+  EXPECT_EQ(g.at(0, 0).glyph, U'\u2588');
+  EXPECT_EQ(g.at(1, 0).glyph, U'\u2588');
 
   ASSERT_TRUE(video.set_mode(0x07));
   write(0, 0, 'U', 0x01);  // underlined
   write(1, 0, 'N', 0x07);
   g = cells_of_screen();
+  EXPECT_EQ(g.columns, 80u);
   EXPECT_EQ(g.at(0, 0).style, cell_style::kUnderline);
   EXPECT_EQ(g.at(1, 0).style, 0);
 }
@@ -90,36 +118,51 @@ TEST_F(TerminalScreen, CursorAsTheDisplayShowsIt) {
   EXPECT_EQ(s.cursor.column, 12);
 }
 
-TEST_F(TerminalScreen, GraphicsCellsShowHalvesAndRecognisedText) {
-  ASSERT_TRUE(video.set_mode(0x04));  // 320 x 200: cells of 8 x 8 pixels
-  fill(0, 0, 8, 4, 3);                // cell (0,0): the top half drawn
-  fill(8, 0, 8, 8, 1);                // cell (1,0): all of it
-  fill(16, 5, 8, 1, 2);               // cell (2,0): a line in the bottom half
-  video.write_pixel(0, 24, 1, 3);     // cell (3,0): one stray pixel
-  write(5, 0, 'K', 3);                // cell (5,0): a character
-  const CellGrid g = cells_of_screen();
-  ASSERT_EQ(g.columns, 40u);
-  const uint32_t paper = rgb(0);
-  EXPECT_EQ(g.at(0, 0), (DrawCell{U'\u2580', rgb(3), paper, 0}));
-  EXPECT_EQ(g.at(1, 0), (DrawCell{U' ', rgb(1), rgb(1), 0}));
-  EXPECT_EQ(g.at(2, 0), (DrawCell{U'\u2580', paper, rgb(2), 0}));
-  EXPECT_EQ(g.at(3, 0), (DrawCell{U' ', paper, paper, 0}));
-  EXPECT_EQ(g.at(4, 0), (DrawCell{U' ', paper, paper, 0}));
-  EXPECT_EQ(g.at(5, 0), (DrawCell{U'K', rgb(3), paper, 0}));
+TEST_F(TerminalScreen, GraphicsTextStaysTextOnEveryBackground) {
+  struct Case {
+    uint8_t mode;
+    unsigned width;  // terminal columns per character cell
+    uint8_t ink, paper;
+  };
+  for (const Case& c : {Case{0x04, 2, 3, 0}, Case{0x04, 2, 2, 1}, Case{0x06, 1, 0, 1}, Case{0x0D, 2, 14, 4},
+                        Case{0x10, 1, 15, 2}, Case{0x12, 1, 0, 7}}) {
+    ASSERT_TRUE(video.set_mode(c.mode));
+    draw_text(3, 2, 'K', c.ink, c.paper);
+    draw_text(4, 2, 0xC9, c.ink, c.paper);  // a box corner
+    draw_text(5, 2, 'w', c.paper, c.ink);   // inverse video
+    const CellGrid g = cells_of_screen();
+    ASSERT_EQ(g.columns, video.mode().columns * c.width) << int(c.mode);
+    EXPECT_EQ(g.at(3 * c.width, 2), (DrawCell{U'K', rgb(c.ink), rgb(c.paper), 0})) << int(c.mode);
+    EXPECT_EQ(g.at(4 * c.width, 2), (DrawCell{U'\u2554', rgb(c.ink), rgb(c.paper), 0})) << int(c.mode);
+    EXPECT_EQ(g.at(5 * c.width, 2), (DrawCell{U'w', rgb(c.paper), rgb(c.ink), 0})) << int(c.mode);
+    if (c.width == 2) {
+      EXPECT_EQ(g.at(3 * 2 + 1, 2), (DrawCell{U' ', rgb(c.ink), rgb(c.paper), 0}));
+    }
+  }
 }
 
-TEST_F(TerminalScreen, GraphicsModesOfEveryShapeFillTheirGrid) {
+TEST_F(TerminalScreen, GraphicsPicturesKeepTheirColoursOnAnyBackground) {
   for (uint8_t mode : {0x04, 0x06, 0x0D, 0x0E, 0x10, 0x12}) {
     ASSERT_TRUE(video.set_mode(mode));
-    const unsigned cell_height = video.mode().height / video.mode().rows;
-    fill(video.mode().width - 8, video.mode().height - cell_height, 8, cell_height / 2, 1);  // bottom right
+    const unsigned cw = 8, ch = video.mode().height / video.mode().rows;
+    const uint8_t back = 1, ink = mode == 0x06 ? 0 : 2;  // mode 06h has two colours
+    fill(0, 0, video.mode().width, video.mode().height, back);  // CLG in a colour
+    fill(cw, 0, cw, ch, ink);                                   // a solid cell
+    fill(3 * cw, 0, cw, ch / 2, ink);                           // the top half of a cell
+    fill(0, ch + ch / 2, video.mode().width, 2, ink);           // a thin line across row 1
     const CellGrid g = cells_of_screen();
-    ASSERT_EQ(g.columns, video.mode().columns);
-    ASSERT_EQ(g.rows, video.mode().rows);
-    const DrawCell corner = g.at(g.columns - 1, g.rows - 1);
-    EXPECT_EQ(corner.glyph, U'\u2580') << int(mode);
-    EXPECT_EQ(corner.fg, rgb(1)) << int(mode);
-    EXPECT_EQ(corner.bg, rgb(0)) << int(mode);
+    const unsigned w = cell_width_for(video.mode().columns);  // terminal cells per character cell
+    EXPECT_EQ(halves(g.at(0, 0)), std::make_pair(rgb(back), rgb(back))) << int(mode);
+    EXPECT_EQ(halves(g.at(w, 0)), std::make_pair(rgb(ink), rgb(ink))) << int(mode);
+    EXPECT_EQ(halves(g.at(3 * w, 0)), std::make_pair(rgb(ink), rgb(back))) << int(mode);
+    EXPECT_EQ(halves(g.at(g.columns - 1, g.rows - 1)), std::make_pair(rgb(back), rgb(back))) << int(mode);
+    // The line shows in every cell it crosses, over the background.
+    for (unsigned x = 0; x < g.columns; x += 7) {
+      const DrawCell& cell = g.at(x, 1);
+      EXPECT_TRUE((cell.fg == rgb(ink) && cell.bg == rgb(back)) || (cell.fg == rgb(back) && cell.bg == rgb(ink)))
+          << int(mode) << " column " << x;
+      EXPECT_NE(cell.glyph, U' ') << int(mode) << " column " << x;
+    }
   }
 }
 

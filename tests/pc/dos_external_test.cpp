@@ -107,5 +107,47 @@ TEST(DosExternal, CommandTextEndsAtAZeroByte) {
   EXPECT_EQ(run(dos, std::string("echo one\0echo two", 17)).output, "one\n");
 }
 
+// Records the lending; `lends` says whether it agrees to lend.
+class FakeLender : public TerminalLender {
+ public:
+  explicit FakeLender(bool lends) : lends_(lends) {}
+  bool lend() override {
+    log += "lend ";
+    return lends_;
+  }
+  void take_back() override { log += "back "; }
+  std::string log;
+
+ private:
+  bool lends_;
+};
+
+TEST(DosExternal, ALenderHandsTheTerminalToTheCommandAndTakesItBack) {
+  ComspecScope no_comspec(nullptr);
+  TestDir d;
+  Dos dos;
+  ASSERT_EQ(dos.map_drive('D', d.path()), dos::kOk);
+  ASSERT_TRUE(dos.select_drive(3).ok());
+  FakeLender lender(true);
+  dos.set_terminal_lender(&lender);
+  // The command's output is the terminal's, not the caller's to show.
+  CommandRun r = run(dos, "echo lent > here.txt; exit 4");
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(d.read("here.txt"), "lent\n");
+  EXPECT_EQ(lender.log, "lend back ");
+
+  FakeLender refuses(false);  // no terminal to lend: output captured as before
+  dos.set_terminal_lender(&refuses);
+  EXPECT_EQ(run(dos, "echo captured").output, "captured\n");
+  EXPECT_EQ(refuses.log, "lend ");
+
+  FakeLender unused(true);
+  dos.set_terminal_lender(&unused);
+  ASSERT_EQ(dos.set_sandbox(d.path()), dos::kOk);
+  EXPECT_EQ(run(dos, "echo no").status, kExternalRefused);
+  EXPECT_EQ(unused.log, "");
+}
+
 }  // namespace
 }  // namespace kvo

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The terminal front end end to end, in a tmux pane of a private tmux
 # server: the banner, typing and editing a line, a program that prints,
-# Escape stopping a loop, Ctrl-C as a key, a window smaller than the
+# Escape stopping a loop, Ctrl-C as a key, machine code keeping the screen
+# live and stopped by Escape twice, an external command on the terminal,
+# the bell, paged mode continued with F12, a window smaller than the
 # screen, and a clean terminal (normal screen back, terminal settings
 # restored) after *BYE, after the end of piped input and after SIGTERM.
 #
@@ -67,7 +69,11 @@ start_kvobasic() {  # [piped input text]
   rm -f "$work/pid" "$work/stty.after"
   local input=""
   [ $# -gt 0 ] && input="printf '$1' |"
+  # The wrapper shell lives on after a Ctrl-C that reaches its process
+  # group while an external command has the terminal, as an interactive
+  # shell would (the trap is not inherited: kvobasic gets the default).
   cat > "$work/run.sh" <<EOS
+trap ':' INT
 cd "$work"
 $input sh -c 'echo \$\$ > "$work/pid"; exec "$exe" --terminal'
 echo "EXIT \$?"
@@ -113,11 +119,11 @@ type_line 'COLOUR 1:PRINT "RED":COLOUR 7'
 wait_for_line "RED" || fail "no coloured output"
 tm capture-pane -p -e -t t | grep -qF $'\e[38;5;124mRED' || fail "RED is not drawn in red"
 
-# A 40-column mode.
+# A 40-column mode: each cell is two terminal columns wide.
 type_line "MODE 6"
 type_line 'PRINT "FORTY"'
-wait_for_line "FORTY" || fail "no output in MODE 6"
-wait_for_format '#{cursor_x},#{cursor_y}' 1,2 || fail "cursor not after the prompt below the output in MODE 6"
+wait_for_line "F O R T Y" || fail "no output in MODE 6"
+wait_for_format '#{cursor_x},#{cursor_y}' 2,2 || fail "cursor not after the prompt below the output in MODE 6"
 type_line "MODE 3"
 
 # Cursor keys reach the line editor: 3 goes in before the 1.
@@ -137,6 +143,71 @@ type_line "RUN"
 sleep 0.5
 tm send-keys -t t Escape
 wait_for "Escape at line" 5 || fail "Escape did not stop the loop"
+
+# Machine code that runs for ever and writes display memory: the screen
+# stays live (the top left character keeps changing), and Escape pressed
+# twice stops it with BASIC memory intact.
+type_line "NEW"
+type_line "CLS"
+type_line "10 DIM C% 30"
+type_line "20 FOR I%=0 TO 20:READ B%:C%?I%=B%:NEXT"
+type_line "30 CALL C%"
+type_line "40 DATA 184,0,184,142,192,178,65,38,136,22,0,0,185,255,255,226,254,254,194,235,242"
+type_line "RUN"
+sleep 0.3
+first=$(pane | head -c 1)
+changed=0
+for _ in $(seq 50); do
+  [ "$(pane | head -c 1)" != "$first" ] && { changed=1; break; }
+  sleep 0.1
+done
+((changed)) || fail "the screen did not change while machine code wrote display memory"
+tm send-keys -t t Escape
+sleep 0.2
+tm send-keys -t t Escape
+wait_for "Escape at line 30" 5 || fail "Escape twice did not stop the machine code"
+type_line 'PRINT "BYTE ";?C%'
+wait_for "BYTE 184" || fail "BASIC memory not intact after stopping machine code"
+
+# An external command gets the terminal: it reads a line typed there, and
+# a key brings the interpreter's screen back.
+type_line '*read x; echo "got $x"'
+sleep 0.5
+alternate_on && fail "an external command runs on the alternate screen"
+tm send-keys -t t -l "hello"
+tm send-keys -t t Enter
+wait_for "got hello" 5 || fail "the external command did not read the typed line"
+wait_for "press a key to return" 5 || fail "no way back after an external command"
+tm send-keys -t t x
+wait_for "BYTE 184" 5 || fail "the screen was not redrawn after an external command"
+alternate_on || fail "not back on the alternate screen after an external command"
+
+# Ctrl-C there ends the command, not kvobasic.
+type_line '*sleep 30'
+sleep 0.5
+tm send-keys -t t C-c
+wait_for "press a key to return" 5 || fail "Ctrl-C did not end the external command"
+kill -0 "$(cat "$work/pid")" 2>/dev/null || fail "Ctrl-C during an external command ended kvobasic"
+tm send-keys -t t x
+wait_for "BYTE 184" 5 || fail "no redraw after an interrupted external command"
+
+# VDU 7 rings the terminal's bell, once for a quick burst.
+tm pipe-pane -t t -o "cat >> '$work/raw'"
+type_line "VDU 7,7,7"
+sleep 0.7
+tm pipe-pane -t t
+[ "$(tr -cd '\a' < "$work/raw" | wc -c)" = 1 ] || fail "VDU 7 did not ring the bell once"
+
+# Paged mode waits for Shift at each page: F12 stands in for it, and the
+# bottom row says so while it waits.
+type_line "CLS"
+type_line "VDU 14:FOR I%=1 TO 40:PRINT I%:NEXT:VDU 15"
+wait_for "Waiting for Shift" 5 || fail "no hint while paged mode waits"
+pane | grep -qE "^ +40$" && fail "paged mode did not wait"
+tm send-keys -t t F12
+wait_for_line " +40" 5 || fail "F12 did not continue paged mode"
+sleep 0.5
+pane | grep -q "Waiting for Shift" && fail "the hint stayed after paged mode"
 
 # A window smaller than the screen shows the part around the cursor.
 type_line "CLS"

@@ -48,6 +48,11 @@ void Dos::record_critical_error(uint8_t code, uint8_t flags) {
 
 int Dos::run_external(std::string_view command_text, const CommandOutput& output, bool hand_over_terminal) {
   if (sandboxed()) return kExternalRefused;
+  if (!hand_over_terminal && terminal_lender_ != nullptr && terminal_lender_->lend()) {
+    const int status = run_host_command(host_current_directory(), command_text, output, true);
+    terminal_lender_->take_back();
+    return status;
+  }
   return run_host_command(host_current_directory(), command_text, output, hand_over_terminal);
 }
 

@@ -40,6 +40,17 @@ class FindSearch {
   FindEntry current_;
 };
 
+// A front end that holds the host's terminal lends it to external
+// commands: lend() gives the terminal back to the host as it found it and
+// stops reading from it (false when it cannot), take_back() resumes. Both
+// are called on the interpreter's thread and return when done.
+class TerminalLender {
+ public:
+  virtual ~TerminalLender() = default;
+  virtual bool lend() = 0;
+  virtual void take_back() = 0;
+};
+
 class Dos {
  public:
   using DeviceSink = std::function<void(const uint8_t* bytes, size_t count)>;
@@ -158,9 +169,14 @@ class Dos {
   // --- External commands -- dos.cpp (external_command.h does the work)
 
   // Runs command_text through the host command processor in the current
-  // directory of the current drive. kExternalRefused in a sandbox.
+  // directory of the current drive. kExternalRefused in a sandbox. With a
+  // terminal lender that lends, the command gets the terminal (its input
+  // and output are the user's) and output is not called.
   int run_external(std::string_view command_text, const CommandOutput& output,
                    bool hand_over_terminal = false);
+  // The front end owning the terminal, or null; not owned.
+  void set_terminal_lender(TerminalLender* lender) { terminal_lender_ = lender; }
+  TerminalLender* terminal_lender() const { return terminal_lender_; }
   // The host path of the current drive's current directory.
   std::string host_current_directory() const { return paths_.host_directory(paths_.current_drive()); }
 
@@ -205,6 +221,7 @@ class Dos {
   DosPaths paths_;
   std::array<Handle, dos::kMaxHandles> handles_;
   std::array<DeviceSink, 4> device_sinks_;  // handles 0 to 3
+  TerminalLender* terminal_lender_ = nullptr;
   DeviceSource standard_input_;
   std::string printer_path_;
   int printer_fd_ = -1;

@@ -51,13 +51,16 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
-// The child starts with no blocked signals and SIGPIPE at its default, even
-// if this process ignores it.
+// The child starts with no blocked signals and SIGPIPE, SIGINT and SIGQUIT
+// at their defaults, even if this process ignores them (as it does while a
+// command has the terminal, so that Ctrl-C reaches only the command).
 void reset_child_signals(posix_spawnattr_t& attributes) {
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
