@@ -8,17 +8,22 @@
 namespace kvo {
 
 void statement_poll(Interpreter& in) {
-  in.pc.keyboard.poll();
   uint8_t count = uint8_t(in.ws.poll_counter() - 1);
   if (count == 0) {
     count = ws::kInitialPollCounter;
     escape_poll(in);
+  } else {
+    in.pc.keyboard.poll();
   }
   in.ws.set_poll_counter(count);
   escape_check(in);
 }
 
+// The keyboard is polled first, so that keys typed since the last poll are
+// in the buffer: a long single statement (*TYPE, *DIR, LIST, a fill) that
+// polls for Escape sees the key typed while it ran.
 void escape_poll(Interpreter& in) {
+  in.pc.keyboard.poll();
   const Keyboard& keyboard = in.pc.keyboard;
   const uint16_t tail = keyboard.buffer_tail();
   const uint16_t seen = in.mem.word(ws::kEscapePollTail);
