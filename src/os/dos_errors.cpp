@@ -24,7 +24,7 @@ constexpr FileError kFileErrors[] = {
     {err::kDiskFault, 0, "Disk fault"},
     {err::kDiskReadOnly, 0, "Disk read only"},
     {err::kDeviceFault, 0, "Device fault"},
-    {err::kBadName, 0, "Bad name"},
+    {err::kBadName, dos::kInvalidName, "Bad name"},
     {err::kBadDrive, dos::kInvalidDrive, "Bad drive"},
     {err::kBadDirectory, dos::kPathNotFound, "Bad directory"},
     {err::kFileNotFound, dos::kFileNotFound, "File not found"},

@@ -79,6 +79,7 @@ DosResult Dos::open(std::string_view name, uint8_t access) {
 }
 
 DosResult Dos::create(std::string_view name, uint8_t attributes) {
+  if (!is_valid_new_name(name)) return DosResult::failure(dos::kInvalidName);
   ResolvedPath path = paths_.resolve(name);
   if (path.error != dos::kOk) return DosResult::failure(path.error);
   struct stat st;

@@ -82,6 +82,15 @@ std::string host_child_path(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
+bool is_valid_new_name(std::string_view dos_name) {
+  for (char c : dos_name)
+    if (c == '*' || c == '?' || uint8_t(c) < 32) return false;
+  const size_t cut = dos_name.find_last_of("\\/:");
+  const std::string_view leaf = cut == std::string_view::npos ? dos_name : dos_name.substr(cut + 1);
+  // "." and ".." name directories, which the call itself refuses.
+  return !leaf.empty() && (leaf[0] != '.' || leaf == "." || leaf == "..");
+}
+
 DosPaths::DosPaths() {
   Drive& c = drives_[kDriveC];
   c.mapped = true;
