@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   ThreadJob job{interpreter.get(), tail, front.get()};
   int status = run_on_large_stack(job);
   front->finish();
+  if (front->output_failed() && (status == 0 || status == 130)) status = 1;
   if (!options.png_file.empty() && !kvo::save_final_frame(*pc, options.png_file, problem)) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
     if (status == 0) status = 1;

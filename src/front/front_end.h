@@ -39,6 +39,9 @@ class FrontEnd {
   virtual void interpreter_ended() {}
   // After the interpreter has ended: final screen files, terminal restored.
   virtual void finish() = 0;
+  // After finish(): true when output the user relies on (the headless
+  // transcript) could not be written, so the run must not end with status 0.
+  virtual bool output_failed() const { return false; }
 };
 
 // Writes the final frame of the video adapter to a PNG file (--png); call

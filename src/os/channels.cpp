@@ -142,6 +142,9 @@ uint32_t channel_ptr(Interpreter& in, uint16_t handle) {
 }
 
 void channel_set_ptr(Interpreter& in, uint16_t handle, uint32_t value) {
+  // No file holds 2 GiB: such a position (a negative PTR#= among them)
+  // could never be written or reported.
+  if (value >= 0x80000000u) raise_file_error(err::kDiskFull);
   if (has_buffer(handle)) {
     flush_buffer(in, handle);
     ChannelBuffer(in, handle).reset();

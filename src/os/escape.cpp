@@ -1,5 +1,6 @@
 #include "os/escape.h"
 
+#include "asm/machine_call.h"
 #include "core/errors.h"
 #include "os/channel_hooks.h"
 #include "os/dos_errors.h"
@@ -7,7 +8,18 @@
 
 namespace kvo {
 
+namespace {
+
+// A stop asked for by a signal (or by a front end that is closing) ends the
+// interpreter cleanly from wherever BASIC is.
+void check_stop_request(const Interpreter& in) {
+  if (in.pc.stop_request.load(std::memory_order_relaxed)) throw InterpreterExit{kStoppedStatus};
+}
+
+}  // namespace
+
 void statement_poll(Interpreter& in) {
+  check_stop_request(in);
   uint8_t count = uint8_t(in.ws.poll_counter() - 1);
   if (count == 0) {
     count = ws::kInitialPollCounter;
@@ -23,6 +35,7 @@ void statement_poll(Interpreter& in) {
 // in the buffer: a long single statement (*TYPE, *DIR, LIST, a fill) that
 // polls for Escape sees the key typed while it ran.
 void escape_poll(Interpreter& in) {
+  check_stop_request(in);
   in.pc.keyboard.poll();
   const Keyboard& keyboard = in.pc.keyboard;
   const uint16_t tail = keyboard.buffer_tail();

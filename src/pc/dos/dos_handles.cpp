@@ -12,7 +12,13 @@
 namespace kvo {
 namespace {
 
-constexpr int64_t kPositionLimit = int64_t(1) << 32;  // DOS positions are 32-bit
+// A file ends before 2 GiB, so that every position and length reads as a
+// positive BASIC integer.
+constexpr int64_t kPositionLimit = int64_t(1) << 31;
+// DOS gives a write past the end of a file every cluster of the gap; the
+// model lets a gap of at most this much reach the host, so that one write
+// at a wild position finds the disk full instead of making gigabytes.
+constexpr int64_t kMaxGap = int64_t(16) << 20;
 
 bool disk_full(int host_errno) { return host_errno == ENOSPC || host_errno == EFBIG || host_errno == EDQUOT; }
 
@@ -144,8 +150,11 @@ DosResult Dos::write(uint16_t handle, const uint8_t* data, uint32_t count) {
     if (::ftruncate(slot->fd, position) != 0) return DosResult::failure(host_failure(errno, dos::kCriticalWriting));
     return DosResult::success(0);
   }
-  // A DOS file ends before 4 GiB: what would go beyond finds the disk full.
+  // What would go beyond the largest file, or leave a vast gap, finds the
+  // disk full.
   if (position >= kPositionLimit) return DosResult::success(0);
+  struct stat st;
+  if (::fstat(slot->fd, &st) == 0 && position - st.st_size > kMaxGap) return DosResult::success(0);
   if (int64_t(count) > kPositionLimit - position) count = uint32_t(kPositionLimit - position);
   uint32_t done = 0;
   while (done < count) {
