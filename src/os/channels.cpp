@@ -1,5 +1,6 @@
 #include "os/channels.h"
 
+#include <optional>
 #include <string>
 
 #include "core/errors.h"
@@ -170,9 +171,23 @@ void channel_close(Interpreter& in, uint16_t handle) {
     // Handles DOS never gives out cannot be open; the count still ends at 4.
     uint16_t h = highest_handle(in);
     if (h >= dos::kMaxHandles) h = dos::kMaxHandles - 1;
-    for (; h >= dos::kFirstFileHandle; --h)
-      if (h != spool && h != exec) channel_close_quietly(in, h);
+    // Every file is closed whatever another says; the first failure (a
+    // buffer that did not reach a full disk) is then raised, so that lost
+    // data is never reported as success. A file whose buffer failed is
+    // closed all the same: the report of the error closes all channels
+    // again and must not meet the same failure for ever.
+    std::optional<BasicError> first_failure;
+    for (; h >= dos::kFirstFileHandle; --h) {
+      if (h == spool || h == exec || !in.pc.dos.is_open(h)) continue;
+      try {
+        close_one(in, h);
+      } catch (const BasicError& e) {
+        if (!first_failure) first_failure = e;
+        in.pc.dos.close(h);
+      }
+    }
     set_highest_handle(in, dos::kFirstFileHandle - 1);
+    if (first_failure) throw *first_failure;
   } else {
     close_one(in, handle);
   }

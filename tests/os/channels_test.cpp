@@ -301,5 +301,22 @@ TEST_F(Channels, WildPositionsNeverMakeHugeFiles) {
   }
 }
 
+// CLOSE#0 (also the end of a program) closes every file even when one
+// buffer cannot be written, and then reports that failure instead of
+// losing the bytes silently; a second CLOSE#0 finds nothing left to fail.
+TEST_F(Channels, CloseAllReportsALostBufferAndStillClosesEverything) {
+  const uint16_t first = open("ONE", OpenMode::kCreate);
+  const uint16_t second = open("TWO", OpenMode::kCreate);
+  write(first, "abc");
+  write(second, "xyz");
+  {
+    FileSizeLimit limit(0);
+    EXPECT_EQ(error_of([&] { channel_close(in, 0); }), err::kDiskFull);
+  }
+  EXPECT_FALSE(pc.dos.is_open(first));
+  EXPECT_FALSE(pc.dos.is_open(second));
+  EXPECT_EQ(error_of([&] { channel_close(in, 0); }), kNoError);
+}
+
 }  // namespace
 }  // namespace kvo
