@@ -129,10 +129,10 @@ class Session {
     if (c.position < f.size()) {
       if (b.at_end || b.value != uint8_t(f[c.position])) fail("BGET#", uint8_t(f[c.position]), b.value);
       ++c.position;
-    } else if (c.position <= f.size() + 1) {
-      if (!b.at_end) fail("BGET# at the end", 1, 0);
-      c.position = uint32_t(f.size() + 1);
     } else {
+      // Past the end the buffer algorithm has its own rule for PTR#: the
+      // model follows the channel again after the next PTR#=.
+      if (!b.at_end) fail("BGET# at the end", 1, 0);
       c.sure = false;
     }
   }
