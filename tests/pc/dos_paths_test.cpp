@@ -159,7 +159,9 @@ TEST_F(DosPathsTest, BadNewNamesAreRefusedByEveryCallThatMakesAnEntry) {
   } cases[] = {{"A.KVO", true},    {"SUB\\B", true},  {"C:X", true},    {"..", true},
                {"A*.KVO", false},  {"B?", false},       {"A\nB", false},   {"\r\n", false},
                {"", false},        {"C:", false},       {"SUB\\", false}, {".KVO", false},
-               {"*\\X", false},  {"C:\x07", false}};
+               {"*\\X", false},  {"C:\x07", false},  {"CON", false},     {"nul.kvo", false},
+               {"SUB\\PRN.TXT", false}, {"AUX.", false}, {"LPT1.KVO", false}, {"CONS.KVO", true},
+               {"COM5", true}};
   for (const Case& c : cases) EXPECT_EQ(is_valid_new_name(c.name), c.valid) << c.name;
   EXPECT_EQ(dos.create("A*.KVO").error, dos::kInvalidName);
   EXPECT_EQ(dos.begin_replacement("A?").error, dos::kInvalidName);
