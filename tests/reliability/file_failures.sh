@@ -68,18 +68,19 @@ same "read-only file" "$box/RO.KVO" old
 
 # --- SIGKILL in the middle of a save: old or new, never a mix ---
 kill_box="$work/kill"; mkdir -p "$kill_box"
-(cd "$kill_box" && printf '10 PRINT "new"\nSAVE "NEW"\n' | "$exe" --headless --sandbox . > /dev/null 2>&1)
-for delay in 0.02 0.05 0.1 0.2 0.3; do
+{ printf '%s' "$big_program"; for _ in $(seq 3000); do printf 'SAVE "P"\n'; done; } > "$work/saves"
+for delay in 0.05 0.1 0.2 0.3 0.5; do
   printf 'old' > "$kill_box/P.KVO"
-  (cd "$kill_box" && { printf '%s' "$big_program"; for _ in $(seq 200); do printf 'SAVE "P"\n'; done; } |
-     "$exe" --headless --sandbox . > /dev/null 2>&1) &
+  (cd "$kill_box" && exec "$exe" --headless --sandbox . < "$work/saves" > /dev/null 2>&1) &
   pid=$!
   sleep "$delay"
-  kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  kill -KILL "$pid" 2>/dev/null || say "killed at ${delay}s: the saves had already ended"
+  wait "$pid" 2>/dev/null
   size=$(wc -c < "$kill_box/P.KVO")
   if ! printf old | cmp -s - "$kill_box/P.KVO"; then
     # The new contents end with the end marker after the last line.
-    tail -c 3 "$kill_box/P.KVO" | od -An -tx1 | grep -q "00 ff ff" || say "killed at ${delay}s: P.KVO is a mix ($size bytes)"
+    [ "$size" -gt 9000 ] && tail -c 3 "$kill_box/P.KVO" | od -An -tx1 | grep -q "00 ff ff" ||
+      say "killed at ${delay}s: P.KVO is a mix ($size bytes)"
   fi
 done
 exit $fail
