@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_attributes.h"
@@ -48,9 +51,26 @@ uint16_t Dos::host_failure(int host_errno, uint8_t critical_flags) {
 // Opens without waiting (a named pipe would otherwise block until a writer
 // comes) and keeps only what a DOS file can be: a regular file, or outside
 // a sandbox a character device such as /dev/null.
+namespace {
+
+// Where an open descriptor really leads (empty when the host cannot say).
+std::string opened_path(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
+
+}  // namespace
+
 DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read, bool can_write) {
   int h = free_handle();
   if (h < 0) return DosResult::failure(dos::kTooManyOpenFiles);
+  // In the sandbox the file is emptied only once it is known to lie inside:
+  // a link planted between the path check and the open must not lead out.
+  const bool truncate_after_check = sandboxed() && (flags & O_TRUNC);
+  if (truncate_after_check) flags &= ~O_TRUNC;
   int fd = ::open(path.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     int e = errno;
@@ -62,6 +82,18 @@ DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read
   if (!usable) {
     ::close(fd);
     return DosResult::failure(dos::kAccessDenied);
+  }
+  if (sandboxed()) {
+    const std::string where = opened_path(fd);
+    if (!where.empty() && !paths_.contains(where)) {
+      ::close(fd);
+      return DosResult::failure(dos::kAccessDenied);
+    }
+    if (truncate_after_check && ::ftruncate(fd, 0) != 0) {
+      const int e = errno;
+      ::close(fd);
+      return DosResult::failure(host_failure(e, dos::kCriticalWriting));
+    }
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handles_[h] = Handle::file(fd, can_read, can_write);
