@@ -66,6 +66,14 @@ expect "SAVE into a removed directory" "Bad directory"
 same "read-only file" "$box/RO.KVO" old
 [ -d "$box/DIR.KVO" ] || say "the directory in place of a file was replaced"
 
+# --- a directory removed while a file in it is open (an external command,
+# so outside the sandbox): the close says the data is lost ---
+gone="$work/gone"; mkdir -p "$gone"
+(cd "$gone" && printf '%s\n' '*MD D' 'X=OPENOUT("D/F"):BPUT#X,65' '*rm -rf D' 'CLOSE#X' \
+   '*MD E' '*SPOOL E/S' 'PRINT "spooled"' '*rm -rf E' '*SPOOL' |
+   timeout 60 "$exe" --headless --virtual-clock > "$work/out" 2>&1)
+[ "$(grep -c "Disk fault" "$work/out")" -eq 2 ] || { say "files in a removed directory: expected 2 \"Disk fault\""; cat "$work/out"; }
+
 # --- SIGKILL in the middle of a save: old or new, never a mix ---
 kill_box="$work/kill"; mkdir -p "$kill_box"
 { printf '%s' "$big_program"; for _ in $(seq 3000); do printf 'SAVE "P"\n'; done; } > "$work/saves"

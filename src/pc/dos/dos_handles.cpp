@@ -141,8 +141,13 @@ DosResult Dos::close(uint16_t handle) {
     discard_replacement(*slot);
     return DosResult::success();
   }
-  if (slot->kind == Handle::Kind::kFile && ::close(slot->fd) != 0 && errno == EIO)
-    record_critical_error(dos::kCriticalWriteFault, dos::kCriticalWriting);
+  // A file written while its directory entry went away (its directory was
+  // removed under it) has lost what was written: a DOS disk would say so.
+  struct stat st;
+  const bool orphaned = slot->kind == Handle::Kind::kFile && slot->can_write && ::fstat(slot->fd, &st) == 0 &&
+                        st.st_nlink == 0;
+  const bool failed = slot->kind == Handle::Kind::kFile && ::close(slot->fd) != 0 && errno == EIO;
+  if (failed || orphaned) record_critical_error(dos::kCriticalWriteFault, dos::kCriticalWriting);
   *slot = Handle{};
   return DosResult::success();
 }
