@@ -25,6 +25,15 @@ constexpr int64_t kMaxGap = int64_t(16) << 20;
 
 bool disk_full(int host_errno) { return host_errno == ENOSPC || host_errno == EFBIG || host_errno == EDQUOT; }
 
+// Where an open descriptor really leads (empty when the host cannot say).
+std::string opened_path(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
+
 }  // namespace
 
 int Dos::free_handle() const {
@@ -51,19 +60,6 @@ uint16_t Dos::host_failure(int host_errno, uint8_t critical_flags) {
 // Opens without waiting (a named pipe would otherwise block until a writer
 // comes) and keeps only what a DOS file can be: a regular file, or outside
 // a sandbox a character device such as /dev/null.
-namespace {
-
-// Where an open descriptor really leads (empty when the host cannot say).
-std::string opened_path(int fd) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  char target[PATH_MAX];
-  const ssize_t n = ::readlink(link, target, sizeof target - 1);
-  return n > 0 ? std::string(target, size_t(n)) : std::string();
-}
-
-}  // namespace
-
 DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read, bool can_write) {
   int h = free_handle();
   if (h < 0) return DosResult::failure(dos::kTooManyOpenFiles);
