@@ -103,6 +103,13 @@ bool row_fill(Interpreter& in, RowFillKind kind, DevicePoint p, PlotAction actio
   return true;
 }
 
+bool stops_row_fill(const Interpreter& in, RowFillKind kind, DevicePoint p) {
+  const VduState vdu(in);
+  const Scanner s{in, GraphicsState(in).window(), vdu.mode_class(), pixel_step(in)};
+  if (kind == RowFillKind::kBetweenForeground) return s.stops(p.x, p.y, s.colour_of(vdu.fg_pattern()), Stop::kUntilColour);
+  return s.stops(p.x, p.y, s.colour_of(vdu.bg_pattern()), Stop::kWhileColour);
+}
+
 void plot_row_fill(Interpreter& in, uint8_t k, const PointHistory& points) {
   if (!VduState(in).graphics_mode()) return;
   row_fill(in, RowFillKind(k & 0xF8), points.current, GraphicsState(in).plot_action());
