@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "core/interpreter.h"
+#include "core/startup.h"
 #include "fuzz_support.h"
 #include "os/channels.h"
 #include "os/star_commands.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc.clock.set_source(kvo::ClockSource::kVirtual);
   if (pc.dos.set_sandbox(ground->box) != 0) return 0;
   kvo::Interpreter in(pc);
-  kvo::reset_channels(in);
+  kvo::start_up(in, "");  // the workspace and vectors as at the prompt
   kvo::fuzz::BudgetKeySource keys(pc, "", 20000);
   pc.keyboard.attach(&keys);
   kvo::fuzz::Watchdog watchdog(pc, std::chrono::seconds(2));

@@ -6,9 +6,9 @@
 #include "core/errors.h"
 #include "core/interpreter.h"
 #include "core/lister.h"
+#include "core/startup.h"
 #include "core/tokeniser.h"
 #include "core/workspace.h"
-#include "vdu/vdu_driver.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ constexpr uint16_t kTokens = 0x0A00;  // past the workspace: room for a line tha
 struct Machine {
   kvo::PcModel pc;
   kvo::Interpreter in{pc};
-  Machine() { kvo::vdu_reset(in); }
+  // Started up as the interpreter is, so that listing prints through the
+  // vector defaults.
+  Machine() { kvo::start_up(in, ""); }
 };
 
 }  // namespace
