@@ -47,3 +47,20 @@ bench: all
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# libFuzzer targets (clang, with the sanitizers), in their own build
+# directory: `make fuzz` runs each for 30 s, `make fuzz SECONDS=N` for N.
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 30
+
+.PHONY: fuzz fuzz-build
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKVO_SANITIZE=ON -DKVO_FUZZ=ON -DKVO_BENCH=OFF
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(SECONDS)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "asm/machine_call.h"
 #include "core/command_line_program.h"
 #include "core/interpreter.h"
 #include "core/startup.h"
@@ -275,7 +276,10 @@ int main(int argc, char** argv) {
   int status = front->exit_status(run_on_large_stack(job));
   front->finish();
   std::fputs(interpreter->host_messages.c_str(), stderr);
-  if (!front->finished_ok() && status == kvo::kExitSuccess) status = kvo::kExitFailure;
+  // A transcript that could not be written stops the run (status 130): that
+  // is a failure too.
+  if (!front->finished_ok() && (status == kvo::kExitSuccess || status == kvo::kStoppedStatus))
+    status = kvo::kExitFailure;
   if (!audio.finish(problem)) {
     std::fprintf(stderr, "kvobasic: %s\n", problem.c_str());
     if (status == kvo::kExitSuccess) status = kvo::kExitFailure;

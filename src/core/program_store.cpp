@@ -89,12 +89,17 @@ uint16_t line_of_position(const Interpreter& in, uint16_t p) {
 void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length) {
   check_program(in);
   LineSearch at = find_line(in, number);
+  // The room check comes first and counts the line being replaced as freed,
+  // so a replacement that does not fit leaves the old line in place.
+  int length = text_length + 4;
+  if (text_length != 0) {
+    const uint32_t freed = at.found ? in.mem.byte(at.position) : 0;
+    if (in.ws.top() - freed + length + kStackMargin >= in.sp) signal_error(err::kNoRoom);
+  }
   if (at.found) delete_line(in, at.position);
   if (text_length == 0) return;
 
-  int length = text_length + 4;
   uint32_t old_top = in.ws.top();
-  if (old_top + length + kStackMargin >= in.sp) signal_error(err::kNoRoom);
 
   BasicMemory& mem = in.mem;
   uint16_t p = at.position;

@@ -93,7 +93,12 @@ uint16_t stmt_trace(Interpreter& in, uint16_t pos) {
 }
 
 uint16_t stmt_page(Interpreter& in, uint16_t pos) {
-  in.ws.set_page(uint16_t(assigned_value(in, pos)));
+  const uint16_t page = uint16_t(assigned_value(in, pos));
+  // An empty program at PAGE must leave the stack room check satisfiable:
+  // otherwise the NEW that follows would make every statement, a PAGE=
+  // that sets it back included, fail with "No room".
+  if (uint32_t(page) + 3 + 512 >= in.ws.himem()) signal_error(err::kNoRoom);
+  in.ws.set_page(page);
   return pos;
 }
 
@@ -107,7 +112,10 @@ uint16_t stmt_lomem(Interpreter& in, uint16_t pos) {
 
 uint16_t stmt_himem(Interpreter& in, uint16_t pos) {
   int32_t v = assigned_value(in, pos);
-  uint32_t lowest = uint32_t(in.ws.heap_top()) + 512;
+  // The stack room check wants heap_top + 512 strictly below the stack
+  // pointer, so HIMEM must lie above it: at heap_top + 512 itself nothing
+  // could be evaluated any more, not even a HIMEM= that sets it back.
+  uint32_t lowest = uint32_t(in.ws.heap_top()) + 513;
   bool accepted = v == 0x10000 || (v >= 0 && uint32_t(v) >= lowest && v <= 0xFFFF);
   if (!accepted) signal_error(err::kNoRoom);
   bool outermost = in.sp == in.ws.himem();

@@ -23,17 +23,17 @@ namespace kvo {
 
 namespace {
 
-// SIGINT and SIGTERM while machine code runs: a statement-level Escape
-// cannot reach code that never returns, so the handler asks the processor to
-// stop, and the interpreter ends cleanly (its screen files written). At any
-// other time, or when a stop is already pending, the signal takes its
-// default course.
+// SIGINT and SIGTERM: the handler only asks the interpreter to stop. The
+// processor looks at the request within a slice of machine code, BASIC at
+// every statement and Escape poll; the interpreter then ends with status
+// 130, its channels flushed and closed and its transcript and screen files
+// written. A second signal while a stop is pending takes its default course.
 std::atomic<PcModel*> g_signalled_pc{nullptr};
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
 void on_stop_signal(int sig) {
   PcModel* pc = g_signalled_pc.load();
-  if (pc != nullptr && pc->running_machine_code.load() && !pc->stop_request.exchange(true)) return;
+  if (pc != nullptr && !pc->stop_request.exchange(true)) return;
   signal(sig, SIG_DFL);
   raise(sig);
 }

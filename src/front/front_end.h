@@ -49,8 +49,9 @@ class FrontEnd {
   virtual void interpreter_ended() {}
   // After the interpreter has ended: final screen files, terminal restored.
   virtual void finish() = 0;
-  // After finish(): false when a final file (--screen) could not be written
-  // (finish() has said why on standard error).
+  // After finish(): false when output the user relies on (the headless
+  // transcript, --screen) could not be written (finish() has said why on
+  // standard error), so the run must not end with status 0.
   virtual bool finished_ok() const { return true; }
   // kvobasic's exit status, given the interpreter's (a window closed by
   // its user ends kvobasic as *BYE does, with 0).

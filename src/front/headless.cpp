@@ -64,7 +64,12 @@ bool HeadlessFrontEnd::attach(std::string& error) {
   keys_->set_before_input([this] { out_.flush(); });
   pc_.keyboard.attach(keys_.get());
   keys_->start(pc_.keyboard);
-  pc_.teletype.connect([this](uint8_t byte) { transcript_.put(byte); });
+  // Output that cannot be written ends the run rather than being lost
+  // unnoticed: the interpreter stops at its next poll.
+  pc_.teletype.connect([this](uint8_t byte) {
+    transcript_.put(byte);
+    if (!out_) pc_.stop_request = true;
+  });
   attached_ = true;
   return true;
 }
@@ -80,6 +85,12 @@ bool HeadlessFrontEnd::finish(std::string& error) {
   if (!attached_) return true;
   detach();
   transcript_.finish();
+  if (!out_) {
+    error = "the transcript could not be written to standard output";
+    std::string screen_error;
+    if (!options_.screen_file.empty()) write_screen(screen_error);
+    return false;
+  }
   return options_.screen_file.empty() || write_screen(error);
 }
 

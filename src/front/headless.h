@@ -48,8 +48,8 @@ class HeadlessFrontEnd {
   void set_text_rows(TextRows rows) { text_rows_ = std::move(rows); }
 
   // At the end of the run: writes the unfinished last line of the
-  // transcript and the --screen file. False with a message when the screen
-  // cannot be written. Detaches from the model; calling it again does nothing.
+  // transcript and the --screen file. False with a message when the
+  // transcript or the screen could not be written. Detaches from the model; calling it again does nothing.
   bool finish(std::string& error);
 
  private:

@@ -5,9 +5,17 @@
 
 namespace kvo {
 
+bool byte_went_out(const DosResult& r) { return r.ok() && r.value == 1; }
+
+void raise_write_failure(Interpreter& in, const DosResult& r) {
+  if (!r.ok()) raise_dos_error(in, r.error);
+  check_critical_error(in);
+  raise_file_error(err::kDiskFull);
+}
+
 void write_to_dos_handle(Interpreter& in, uint16_t handle, uint8_t byte) {
   const DosResult r = in.pc.dos.write(handle, &byte, 1);
-  if (!r.ok()) raise_dos_error(in, r.error);
+  if (!byte_went_out(r)) raise_write_failure(in, r);
 }
 
 uint8_t read_from_dos_handle(Interpreter& in, uint16_t handle) {

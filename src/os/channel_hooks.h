@@ -10,12 +10,17 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
+#include "pc/dos/dos_types.h"
 
 namespace kvo {
 
 // The channel byte-write: one byte to a DOS handle. DOS failures are raised
-// as BASIC errors.
+// as BASIC errors, and a write that takes nothing is "Disk full".
 void write_to_dos_handle(Interpreter& in, uint16_t handle, uint8_t byte);
+// For callers that must tidy up before the error: whether a one-byte DOS
+// write went out, and the error of one that did not.
+bool byte_went_out(const DosResult& r);
+[[noreturn]] void raise_write_failure(Interpreter& in, const DosResult& r);
 // The channel byte-read: one byte from a DOS handle; a byte past the end
 // reads as 0. DOS failures are raised as BASIC errors.
 uint8_t read_from_dos_handle(Interpreter& in, uint16_t handle);

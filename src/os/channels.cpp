@@ -1,5 +1,6 @@
 #include "os/channels.h"
 
+#include <optional>
 #include <string>
 
 #include "core/errors.h"
@@ -142,6 +143,9 @@ uint32_t channel_ptr(Interpreter& in, uint16_t handle) {
 }
 
 void channel_set_ptr(Interpreter& in, uint16_t handle, uint32_t value) {
+  // No file holds 2 GiB: such a position (a negative PTR#= among them)
+  // could never be written or reported.
+  if (value >= 0x80000000u) raise_file_error(err::kDiskFull);
   if (has_buffer(handle)) {
     flush_buffer(in, handle);
     ChannelBuffer(in, handle).reset();
@@ -167,9 +171,23 @@ void channel_close(Interpreter& in, uint16_t handle) {
     // Handles DOS never gives out cannot be open; the count still ends at 4.
     uint16_t h = highest_handle(in);
     if (h >= dos::kMaxHandles) h = dos::kMaxHandles - 1;
-    for (; h >= dos::kFirstFileHandle; --h)
-      if (h != spool && h != exec) channel_close_quietly(in, h);
+    // Every file is closed whatever another says; the first failure (a
+    // buffer that did not reach a full disk) is then raised, so that lost
+    // data is never reported as success. A file whose buffer failed is
+    // closed all the same: the report of the error closes all channels
+    // again and must not meet the same failure for ever.
+    std::optional<BasicError> first_failure;
+    for (; h >= dos::kFirstFileHandle; --h) {
+      if (h == spool || h == exec || !in.pc.dos.is_open(h)) continue;
+      try {
+        close_one(in, h);
+      } catch (const BasicError& e) {
+        if (!first_failure) first_failure = e;
+        in.pc.dos.close(h);
+      }
+    }
     set_highest_handle(in, dos::kFirstFileHandle - 1);
+    if (first_failure) throw *first_failure;
   } else {
     close_one(in, handle);
   }

@@ -41,8 +41,9 @@ uint32_t channel_ext(Interpreter& in, uint16_t handle);
 
 // Writes back the buffer and closes. Handle 0 is every handle from
 // highest_handle down to 5 except the *SPOOL and *EXEC files, ignoring
-// their errors (CLOSE#0); handles 1 to 4 are "Channel". A critical error
-// recorded meanwhile is raised at the end.
+// their errors until all are closed, then raising the first (CLOSE#0);
+// handles 1 to 4 are "Channel". A critical error recorded meanwhile is
+// raised at the end.
 void channel_close(Interpreter& in, uint16_t handle);
 
 // Closes one file handle (5 and up; others are left alone) as channel_close

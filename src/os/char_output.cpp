@@ -40,7 +40,13 @@ void output_char(Interpreter& in, uint8_t c) {
   if (stream == 0) {
     vdu_write(in, c);
   } else {
-    write_to_dos_handle(in, output_stream_handle(stream), c);
+    const DosResult r = in.pc.dos.write(output_stream_handle(stream), &c, 1);
+    if (!byte_went_out(r)) {
+      // Output goes back to the screen first, so that the report of the
+      // failure is seen instead of failing again at its every character.
+      in.mem.set_word(ws::kOutputStream, 0);
+      raise_write_failure(in, r);
+    }
   }
   // The handle is 0 while the copy is written, so a failing write ends
   // spooling (the file stays open) instead of failing again at every

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "os/key_workspace.h"
 #include "pc/dos/dos_types.h"
 
 namespace kvo {
@@ -23,7 +24,7 @@ constexpr FileError kFileErrors[] = {
     {err::kDiskFault, 0, "Disk fault"},
     {err::kDiskReadOnly, 0, "Disk read only"},
     {err::kDeviceFault, 0, "Device fault"},
-    {err::kBadName, 0, "Bad name"},
+    {err::kBadName, dos::kInvalidName, "Bad name"},
     {err::kBadDrive, dos::kInvalidDrive, "Bad drive"},
     {err::kBadDirectory, dos::kPathNotFound, "Bad directory"},
     {err::kFileNotFound, dos::kFileNotFound, "File not found"},
@@ -58,7 +59,12 @@ void raise_critical_error(uint16_t record) {
 
 void check_critical_error(Interpreter& in) {
   uint16_t record = in.pc.dos.take_critical_error();
-  if (record & (dos::kCriticalRecorded << 8)) raise_critical_error(record);
+  if (!(record & (dos::kCriticalRecorded << 8))) return;
+  // The printer is the character device that fails: its echo goes off, so
+  // the report of the fault (and every later line) is not echoed into it
+  // again, which would record the fault again for ever.
+  if (record & (dos::kCriticalCharDevice << 8)) in.ws.set_status_flags(in.ws.status_flags() & ~status::kPrinterEcho);
+  raise_critical_error(record);
 }
 
 void raise_dos_error(Interpreter& in, int dos_code) {

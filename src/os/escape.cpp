@@ -8,29 +8,41 @@
 
 namespace kvo {
 
-void statement_poll(Interpreter& in) {
-  in.pc.keyboard.poll();
-  // A front end that is closing (its window closed) ends a program that
-  // never waits for a key, as it ends machine code that never returns.
-  if (in.pc.stop_request.load(std::memory_order_relaxed)) [[unlikely]] {
-    // The key that stops runaway machine code, pressed just as the code
-    // returned: an Escape, not the end of the interpreter.
-    if (in.pc.escape_stop.exchange(false)) {
-      in.pc.stop_request = false;
-      escape_acknowledge(in);
-    }
-    throw InterpreterExit{kStoppedStatus};
+namespace {
+
+// A stop asked for by a signal (or by a front end that is closing) ends the
+// interpreter cleanly from wherever BASIC is. The key that stops runaway
+// machine code, pressed just as the code returned, is an Escape instead.
+void check_stop_request(Interpreter& in) {
+  if (!in.pc.stop_request.load(std::memory_order_relaxed)) [[likely]] return;
+  if (in.pc.escape_stop.exchange(false)) {
+    in.pc.stop_request = false;
+    escape_acknowledge(in);
   }
+  throw InterpreterExit{kStoppedStatus};
+}
+
+}  // namespace
+
+void statement_poll(Interpreter& in) {
+  check_stop_request(in);
   uint8_t count = uint8_t(in.ws.poll_counter() - 1);
   if (count == 0) {
     count = ws::kInitialPollCounter;
     escape_poll(in);
+  } else {
+    in.pc.keyboard.poll();
   }
   in.ws.set_poll_counter(count);
   escape_check(in);
 }
 
+// The keyboard is polled first, so that keys typed since the last poll are
+// in the buffer: a long single statement (*TYPE, *DIR, LIST, a fill) that
+// polls for Escape sees the key typed while it ran.
 void escape_poll(Interpreter& in) {
+  check_stop_request(in);
+  in.pc.keyboard.poll();
   if (in.pc.display_refresh) in.pc.display_refresh();
   const Keyboard& keyboard = in.pc.keyboard;
   const uint16_t tail = keyboard.buffer_tail();

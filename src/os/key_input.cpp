@@ -119,7 +119,11 @@ KeyCode key_read(Interpreter& in) {
   if (exec != 0) return exec_byte(in, exec);
   KeyCode key;
   while (!key_fetch(in, key)) {
-    if (!in.pc.keyboard.wait_for_key()) throw InterpreterExit{0, true};
+    // The end of input ends the run; so does a signal that broke the wait.
+    if (!in.pc.keyboard.wait_for_key()) {
+      if (in.pc.stop_request.load()) throw InterpreterExit{kStoppedStatus};
+      throw InterpreterExit{0, true};
+    }
   }
   note_escape(in, key);
   return key;

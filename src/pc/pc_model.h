@@ -44,8 +44,8 @@ class PcModel {
   // and the interpreter ends (InterpreterExit). Nothing clears it, so code
   // that a stopped run would have returned to cannot start another one.
   std::atomic<bool> stop_request{false};
-  // True while the processor runs on the interpreter's behalf, so that a
-  // signal handler knows whether stop_request will be acted on.
+  // True while the processor runs on the interpreter's behalf. (A stop
+  // request is acted on either way: BASIC looks at it at every poll.)
   std::atomic<bool> running_machine_code{false};
 
   // Interrupt 1Ch, the user timer tick: what the interpreter installs there

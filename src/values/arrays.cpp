@@ -14,18 +14,26 @@ constexpr uint32_t element_size(uint8_t type) { return type == type_code::kReal 
 
 uint16_t size_address(uint16_t descriptor, int dimension) { return uint16_t(descriptor + 1 + 2 * dimension); }
 
+// The room check of every DIM: nothing may reach &FE00 or come within 512
+// bytes of the machine stack.
+void check_dim_room(const Interpreter& in, uint32_t end) {
+  if (end >= kHeapLimit || end + 512 >= in.sp) signal_error(err::kDimSpace);
+}
+
 // Reserves and zeroes the bytes from start to start + count as the new
 // heap_top, with the room checks every DIM makes.
 void reserve(Interpreter& in, uint32_t start, uint32_t count) {
   const uint32_t end = start + count;
-  if (end >= kHeapLimit || end + 512 >= in.sp) signal_error(err::kDimSpace);
+  check_dim_room(in, end);
   in.ws.set_heap_top(uint16_t(end));
   in.mem.fill(uint16_t(start), count, 0);
 }
 
 // DIM name(b1, b2, ...), pos on the '(' and array the new record's value.
-// The dimension count is written only once every bound is good, so a failed
-// DIM leaves a record that every later reference rejects with "Array".
+// The dimension count is written only once every bound is good and the
+// elements have room, so a failed DIM leaves a record that every later
+// reference rejects with "Array". Each size is checked for room before it is
+// written, so that a long list of bounds cannot run into the machine stack.
 void declare_array(Interpreter& in, VariableRef array, uint16_t& pos) {
   ++pos;
   const uint16_t descriptor = array.address;
@@ -36,6 +44,7 @@ void declare_array(Interpreter& in, VariableRef array, uint16_t& pos) {
     if (bound < 0 || dimensions == kMaxDimensions) signal_error(err::kBadDim);
     const uint32_t size = uint32_t(bound) + 1;
     if (size >= 0x10000) signal_error(err::kDimSpace);
+    check_dim_room(in, uint32_t(size_address(descriptor, dimensions)) + 2);
     in.mem.set_word(size_address(descriptor, dimensions++), uint16_t(size));
     count *= size;
     if (count >= 0x10000) signal_error(err::kDimSpace);
@@ -46,8 +55,8 @@ void declare_array(Interpreter& in, VariableRef array, uint16_t& pos) {
   const uint32_t bytes = count * element_size(array.type);
   if (bytes >= 0x10000) signal_error(err::kDimSpace);
   const uint32_t start = uint32_t(size_address(descriptor, dimensions));
-  in.mem.set_byte(descriptor, uint8_t(dimensions));
   reserve(in, start, bytes);
+  in.mem.set_byte(descriptor, uint8_t(dimensions));
 }
 
 // DIM name size: the variable gets heap_top, then size + 1 bytes go there.

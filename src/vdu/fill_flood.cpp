@@ -70,6 +70,15 @@ class FloodFill {
       result = right;
       return true;
     }
+    // A run whose seed can still be filled (the plot action left it the
+    // background colour, or made it anything but the foreground) would be
+    // found again from the rows beside it, for ever: it is not searched
+    // from. Every level that searches has turned a pixel into one that
+    // stops fills for good, so the fill always ends.
+    if (!stops_row_fill(in_, fill_kind_, p)) {
+      result = right;
+      return true;
+    }
     push(Level{p.y, left, right, left, 0});
     return false;
   }

@@ -92,11 +92,22 @@ bool row_fill(Interpreter& in, RowFillKind kind, DevicePoint p, PlotAction actio
   DevicePoint cursor = g.cursor();
   cursor.x = uint16_t(right);
   g.set_cursor(cursor);
-  if ((action.xor_mask | action.or_mask) != 0 && right >= left) {
+  // The ends are compared as pixels, as fill_span takes them: in the
+  // four-colour class a start at the odd half of a pixel is still that
+  // pixel, and a run of that one pixel is written.
+  const int32_t left_pixel = left & ~int32_t(s.step - 1);
+  if ((action.xor_mask | action.or_mask) != 0 && right >= left_pixel) {
     Plotter plotter(in, action);
     plotter.fill_span(uint16_t(left), uint16_t(right), p.y);
   }
   return true;
+}
+
+bool stops_row_fill(const Interpreter& in, RowFillKind kind, DevicePoint p) {
+  const VduState vdu(in);
+  const Scanner s{in, GraphicsState(in).window(), vdu.mode_class(), pixel_step(in)};
+  if (kind == RowFillKind::kBetweenForeground) return s.stops(p.x, p.y, s.colour_of(vdu.fg_pattern()), Stop::kUntilColour);
+  return s.stops(p.x, p.y, s.colour_of(vdu.bg_pattern()), Stop::kWhileColour);
 }
 
 void plot_row_fill(Interpreter& in, uint8_t k, const PointHistory& points) {

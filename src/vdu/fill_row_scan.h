@@ -23,6 +23,11 @@ enum class RowFillKind : uint8_t {
 // whether p was inside the window.
 bool row_fill(Interpreter& in, RowFillKind kind, DevicePoint p, PlotAction action);
 
+// Whether the pixel at p (inside the window) would end a both-ways fill of
+// this kind (kThroughBackground or kBetweenForeground): it is not the
+// background colour, or it is the foreground colour.
+bool stops_row_fill(const Interpreter& in, RowFillKind kind, DevicePoint p);
+
 // One device pixel in x: two half-pixel units in the four-colour class.
 uint16_t pixel_step(const Interpreter& in);
 

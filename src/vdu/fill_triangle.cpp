@@ -67,16 +67,21 @@ void fill_triangle(Interpreter& in, DevicePoint p0, DevicePoint p1, DevicePoint 
   const int32_t s_tb = edge_slope(t.x, b.x, b.y - t.y);
   const int32_t s3 = parallelogram ? s_tb : edge_slope(m.x, b.x, b.y - m.y);
 
+  // An edge starts half way across its pixel: the fraction one half, or in
+  // the four-colour class the odd half-pixel unit. A flat top's second
+  // corner starts the same way, so the corners' order does not matter.
   const bool half_pixels = VduState(in).mode_class() == 2;
-  const uint32_t start = half_pixels ? uint32_t(t.x | 1) << 16 : (uint32_t(t.x) << 16) | 0x8000;
-  Edge tm{start, s_tm};
-  Edge tb{start, s_tb};
+  const auto edge_start = [half_pixels](uint16_t x) {
+    return half_pixels ? uint32_t(x | 1) << 16 : (uint32_t(x) << 16) | 0x8000;
+  };
+  Edge tm{edge_start(t.x), s_tm};
+  Edge tb{edge_start(t.x), s_tb};
   bool tm_is_left;
   if (m.y != t.y) {
     tm_is_left = s_tb >= s_tm;
   } else {
     tm_is_left = !(m.x > t.x);
-    tm.x = (tm.x & 0xFFFF) | (uint32_t(m.x) << 16);
+    tm.x = edge_start(m.x);
   }
   Plotter plotter(in, GraphicsState(in).plot_action());
   Filler f{plotter, tm_is_left ? &tm : &tb, tm_is_left ? &tb : &tm};

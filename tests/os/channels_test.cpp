@@ -3,6 +3,7 @@
 // closes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -271,6 +272,50 @@ TEST_F(Channels, ShortWriteIsDiskFull) {
   channel_close(in, h);
   EXPECT_FALSE(pc.dos.is_open(h));
   EXPECT_EQ(dir.read("FULL.KVO"), std::string(100, 'z'));
+}
+
+// Wild positions: one no file can hold is refused at PTR#=, and a byte far
+// past the end finds the disk full instead of making a vast file.
+TEST_F(Channels, WildPositionsNeverMakeHugeFiles) {
+  struct Case {
+    uint32_t ptr;
+    int set_error;    // of PTR#=
+    int write_error;  // of the BPUT# and the CLOSE# that writes it
+  } cases[] = {
+      {0xFFFFFFFFu, err::kDiskFull, kNoError}, {0x80000000u, err::kDiskFull, kNoError},
+      {0x7FFFFFFFu, kNoError, err::kDiskFull}, {0x40000000u, kNoError, err::kDiskFull},
+      {1000, kNoError, kNoError},
+  };
+  for (const Case& c : cases) {
+    const uint16_t h = open("WILD", OpenMode::kCreate);
+    EXPECT_EQ(error_of([&] { channel_set_ptr(in, h, c.ptr); }), c.set_error) << c.ptr;
+    EXPECT_GE(int32_t(channel_ext(in, h)), 0) << c.ptr;
+    EXPECT_EQ(error_of([&] {
+                write(h, "A");
+                channel_close(in, h);
+              }),
+              c.write_error)
+        << c.ptr;
+    if (pc.dos.is_open(h)) channel_close_quietly(in, h);
+    EXPECT_LE(std::filesystem::file_size(dir.path() + "/WILD.KVO"), 1001u) << c.ptr;
+  }
+}
+
+// CLOSE#0 (also the end of a program) closes every file even when one
+// buffer cannot be written, and then reports that failure instead of
+// losing the bytes silently; a second CLOSE#0 finds nothing left to fail.
+TEST_F(Channels, CloseAllReportsALostBufferAndStillClosesEverything) {
+  const uint16_t first = open("ONE", OpenMode::kCreate);
+  const uint16_t second = open("TWO", OpenMode::kCreate);
+  write(first, "abc");
+  write(second, "xyz");
+  {
+    FileSizeLimit limit(0);
+    EXPECT_EQ(error_of([&] { channel_close(in, 0); }), err::kDiskFull);
+  }
+  EXPECT_FALSE(pc.dos.is_open(first));
+  EXPECT_FALSE(pc.dos.is_open(second));
+  EXPECT_EQ(error_of([&] { channel_close(in, 0); }), kNoError);
 }
 
 }  // namespace

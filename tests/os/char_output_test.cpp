@@ -1,9 +1,15 @@
 // The output path: capture mode, the *OPT stream and the *SPOOL copy.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "os/char_output.h"
+#include "os/dos_errors.h"
+#include "os/file_size_limit.h"
 #include "os/keyboard_fixture.h"
 #include "pc/dos_test_dir.h"
 
@@ -69,6 +75,43 @@ TEST_F(CharOutput, SpoolingCopiesOutputAndStopsWhenAWriteFails) {
   EXPECT_EQ(in.mem.word(ws::kSpoolHandle), 0) << "spooling ends";
   print("D");
   EXPECT_EQ(shown, "ABCD");
+}
+
+// A write that takes nothing is a full disk, on the *SPOOL file as on a
+// channel; spooling then ends and what was written stays.
+TEST_F(CharOutput, SpoolingOnAFullDiskRaisesDiskFull) {
+  kvo::testing::TestDir dir;
+  ASSERT_EQ(pc.dos.set_sandbox(dir.path()), dos::kOk);
+  const DosResult created = pc.dos.create("SPOOL.TXT");
+  ASSERT_TRUE(created.ok());
+  in.mem.set_word(ws::kSpoolHandle, uint16_t(created.value));
+  print("AB");
+  {
+    kvo::testing::FileSizeLimit limit(2);
+    EXPECT_EQ(error_of([&] { print("C"); }), err::kDiskFull);
+  }
+  EXPECT_EQ(in.mem.word(ws::kSpoolHandle), 0);
+  pc.dos.close(uint16_t(created.value));
+  EXPECT_EQ(dir.read("SPOOL.TXT"), "AB");
+}
+
+// *OPT 3 with standard output on a full disk: "Disk full", and output goes
+// back to the screen so that the report can be seen.
+TEST_F(CharOutput, OptStreamOnAFullDiskRaisesDiskFullAndReturnsToTheScreen) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full";
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  ::dup2(full, 1);
+  ::close(full);
+  in.mem.set_word(ws::kOutputStream, 3);
+  const int error = error_of([&] { print("X"); });
+  ::dup2(saved, 1);
+  ::close(saved);
+  EXPECT_EQ(error, err::kDiskFull);
+  EXPECT_EQ(in.mem.word(ws::kOutputStream), 0);
+  print("Y");
+  EXPECT_EQ(shown, "Y");
 }
 
 }  // namespace

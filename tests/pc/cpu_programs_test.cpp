@@ -279,6 +279,13 @@ TEST_F(CpuPrograms, SharedStopFlagAndInstructionLimit) {
   EXPECT_EQ(r.ax, 501);
 }
 
+// A HLT that no interrupt ends still uses up an instruction limit.
+TEST_F(CpuPrograms, InstructionLimitEndsAHaltWithInterruptsOff) {
+  poke(kCode, 0x100, {0xFA, 0xF4});  // CLI; HLT
+  Registers r = entry(0x100);
+  EXPECT_EQ(cpu.call_far(r, 100), RunStatus::kLimitReached);
+}
+
 // A device's interrupt request is taken while IF is set; HLT waits for it.
 TEST(CpuInterruptLine, HardwareInterruptWakesHlt) {
   struct TickBus : FlatMemoryBus {

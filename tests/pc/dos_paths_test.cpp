@@ -150,5 +150,26 @@ TEST(DosDrives, MappedDriveHasItsOwnRootAndCurrentDirectory) {
   EXPECT_EQ(dos.host_current_directory(), d_dir / "sub");
 }
 
+// New names with a wildcard or control code, or without a name before the
+// extension, never reach the host: every call that makes an entry says so.
+TEST_F(DosPathsTest, BadNewNamesAreRefusedByEveryCallThatMakesAnEntry) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {{"A.KVO", true},    {"SUB\\B", true},  {"C:X", true},    {"..", true},
+               {"A*.KVO", false},  {"B?", false},       {"A\nB", false},   {"\r\n", false},
+               {"", false},        {"C:", false},       {"SUB\\", false}, {".KVO", false},
+               {"*\\X", false},  {"C:\x07", false},  {"CON", false},     {"nul.kvo", false},
+               {"SUB\\PRN.TXT", false}, {"AUX.", false}, {"LPT1.KVO", false}, {"CONS.KVO", true},
+               {"COM5", true}};
+  for (const Case& c : cases) EXPECT_EQ(is_valid_new_name(c.name), c.valid) << c.name;
+  EXPECT_EQ(dos.create("A*.KVO").error, dos::kInvalidName);
+  EXPECT_EQ(dos.begin_replacement("A?").error, dos::kInvalidName);
+  EXPECT_EQ(dos.make_directory("D*").error, dos::kInvalidName);
+  dir.write("OLD", "x");
+  EXPECT_EQ(dos.rename("OLD", "N\x01").error, dos::kInvalidName);
+  EXPECT_EQ(dir.read("OLD"), "x");
+}
+
 }  // namespace
 }  // namespace kvo

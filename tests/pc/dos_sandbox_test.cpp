@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "pc/dos/dos.h"
 #include "pc/dos_test_dir.h"
@@ -113,6 +116,38 @@ TEST_F(DosSandbox, ExternalCommandsAreRefused) {
   EXPECT_EQ(status, kExternalRefused);
   EXPECT_FALSE(called);
   EXPECT_FALSE(outside.exists("ran"));
+}
+
+// A link swapped in between the path check and the open: the file opened
+// is checked where it really is, and emptied only once it is inside.
+TEST_F(DosSandbox, ALinkSwappedInAfterTheCheckDoesNotLeadOut) {
+  const std::string entry = inside / "box/swapped";
+  const std::string as_file = inside / "box/.file", as_link = inside / "box/.link";
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    for (bool link = false; !done; link = !link) {
+      if (link) {
+        ::symlink((outside / "secret").c_str(), as_link.c_str());
+        std::rename(as_link.c_str(), entry.c_str());
+      } else {
+        inside.write("box/.file", "inside");
+        std::rename(as_file.c_str(), entry.c_str());
+      }
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    for (bool create : {false, true}) {
+      const DosResult r = create ? dos.create("swapped") : dos.open("swapped", dos::kAccessRead);
+      if (!r.ok()) continue;
+      uint8_t buffer[16] = {};
+      const DosResult n = dos.read(uint16_t(r.value), buffer, sizeof buffer);
+      dos.close(uint16_t(r.value));
+      EXPECT_NE(std::string(reinterpret_cast<char*>(buffer), n.value), "outside");
+    }
+  }
+  done = true;
+  swapper.join();
+  EXPECT_EQ(outside.read("secret"), "outside");
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(GraphicsFill, FloodFillsFillExactlyTheOutlinedBoxInEveryLayout) {
   }
 }
 
-TEST_F(GraphicsFill, FloodFillsCoverTheScreenStopForEscapeAndRunOutOfRoomWhenEndless) {
+TEST_F(GraphicsFill, FloodFillsCoverTheScreenStopForEscapeAndEndWhenNothingChanges) {
   mode(18);
   plot(133, 640, 480);
   EXPECT_EQ(lit_pixels(), 640u * 480);
@@ -181,15 +181,23 @@ TEST_F(GraphicsFill, FloodFillsCoverTheScreenStopForEscapeAndRunOutOfRoomWhenEnd
   EXPECT_EQ(lit_pixels(), 0u);
   in.ws.set_status_flags(uint8_t(in.ws.status_flags() & ~status::kEscapePending));
 
+  // A plot action that leaves the pixels fillable would find the same runs
+  // for ever: the fill ends after the seed's run instead.
   in.ws.set_heap_top(0x2000);  // a program's variables below the stack, as at run time
   const uint32_t sp = in.sp;
-  try {
-    plot(132, 640, 480);  // no change: the same runs forever
-    ADD_FAILURE() << "no error";
-  } catch (const BasicError& e) {
-    EXPECT_EQ(e.number, 0);
-  }
+  plot(132, 640, 480);  // no change
+  EXPECT_EQ(lit_pixels(), 0u);
   EXPECT_EQ(in.sp, sp);
+  for (int action : {0, 1, 2}) {  // GCOL 0,0 / 1,0 / 2,7: background stays background
+    send({18, action, action == 2 ? 7 : 0});
+    plot(133, 640, 480);
+    plot(141, 640, 480);
+    EXPECT_EQ(lit_pixels(), 0u) << action;
+    EXPECT_EQ(in.sp, sp);
+  }
+  send({18, 3, 5});  // XOR: the pixels flip to colour 5 and stop the fill
+  plot(133, 640, 480);
+  EXPECT_EQ(lit_pixels(), 640u * 480);
 }
 
 }  // namespace

@@ -188,7 +188,10 @@ RunStatus Cpu::run(uint64_t instruction_limit) {
       }
     }
     if (halted_) {
+      // Each wait counts as one instruction, so that a limit also ends a
+      // HLT that no interrupt will ever end.
       waiting_ = true;
+      if (--remaining == 0) return RunStatus::kLimitReached;
       continue;
     }
     const uint64_t slice = remaining < kSliceLength ? remaining : kSliceLength;

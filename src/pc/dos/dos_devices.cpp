@@ -9,14 +9,17 @@
 namespace kvo {
 namespace {
 
-void write_all(int fd, const uint8_t* data, uint32_t count) {
-  while (count > 0) {
-    ssize_t n = ::write(fd, data, count);
+// The count of bytes that went out: short when the host file is full or
+// closed, as DOS reports a redirected standard output on a full disk.
+uint32_t write_all(int fd, const uint8_t* data, uint32_t count) {
+  uint32_t written = 0;
+  while (written < count) {
+    ssize_t n = ::write(fd, data + written, count - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    count -= uint32_t(n);
+    if (n <= 0) break;
+    written += uint32_t(n);
   }
+  return written;
 }
 
 }  // namespace
@@ -26,15 +29,16 @@ uint32_t Dos::device_read(uint16_t device, uint8_t* buffer, uint32_t count) {
   return 0;  // no input waiting: the auxiliary and printer devices give none
 }
 
-// A device write always reports every byte written: when the device fails
-// the critical-error record says so, as DOS does when the failure is ignored.
+// A device write reports every byte written: when the printer fails the
+// critical-error record says so, as DOS does when the failure is ignored.
+// Standard output and error, redirected to host files, report what went out.
 uint32_t Dos::device_write(uint16_t device, const uint8_t* data, uint32_t count) {
   if (device == dos::kPrinter) {
     printer_write(data, count);
   } else if (device < device_sinks_.size() && device_sinks_[device]) {
     device_sinks_[device](data, count);
   } else if (device == dos::kStandardOutput || device == dos::kStandardError) {
-    write_all(device, data, count);
+    return write_all(device, data, count);
   }
   return count;
 }

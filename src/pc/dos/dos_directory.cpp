@@ -32,6 +32,7 @@ FindEntry make_entry(const std::string& name, const struct stat& st, uint8_t att
 }  // namespace
 
 DosResult Dos::make_directory(std::string_view name) {
+  if (!is_valid_new_name(name)) return DosResult::failure(dos::kInvalidName);
   ResolvedPath path = paths_.resolve(name);
   if (path.error != dos::kOk) return DosResult::failure(path.error);
   if (path.exists) return DosResult::failure(dos::kAccessDenied);

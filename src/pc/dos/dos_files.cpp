@@ -51,6 +51,7 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
   if (target.error != dos::kOk) return DosResult::failure(target.error);
   if (target.drive != source.drive) return DosResult::failure(dos::kNotSameDevice);
   if (target.leaf_as_typed.empty()) return DosResult::failure(dos::kAccessDenied);
+  if (!is_valid_new_name(to)) return DosResult::failure(dos::kInvalidName);
   if (target.exists) {
     // Only the same entry under another case may be "renamed onto".
     struct stat a, b;

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_attributes.h"
@@ -12,9 +15,24 @@
 namespace kvo {
 namespace {
 
-constexpr int64_t kPositionLimit = int64_t(1) << 32;  // DOS positions are 32-bit
+// A file ends before 2 GiB, so that every position and length reads as a
+// positive BASIC integer.
+constexpr int64_t kPositionLimit = int64_t(1) << 31;
+// DOS gives a write past the end of a file every cluster of the gap; the
+// model lets a gap of at most this much reach the host, so that one write
+// at a wild position finds the disk full instead of making gigabytes.
+constexpr int64_t kMaxGap = int64_t(16) << 20;
 
 bool disk_full(int host_errno) { return host_errno == ENOSPC || host_errno == EFBIG || host_errno == EDQUOT; }
+
+// Where an open descriptor really leads (empty when the host cannot say).
+std::string opened_path(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(link, target, sizeof target - 1);
+  return n > 0 ? std::string(target, size_t(n)) : std::string();
+}
 
 }  // namespace
 
@@ -45,6 +63,10 @@ uint16_t Dos::host_failure(int host_errno, uint8_t critical_flags) {
 DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read, bool can_write) {
   int h = free_handle();
   if (h < 0) return DosResult::failure(dos::kTooManyOpenFiles);
+  // In the sandbox the file is emptied only once it is known to lie inside:
+  // a link planted between the path check and the open must not lead out.
+  const bool truncate_after_check = sandboxed() && (flags & O_TRUNC);
+  if (truncate_after_check) flags &= ~O_TRUNC;
   int fd = ::open(path.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     int e = errno;
@@ -56,6 +78,18 @@ DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read
   if (!usable) {
     ::close(fd);
     return DosResult::failure(dos::kAccessDenied);
+  }
+  if (sandboxed()) {
+    const std::string where = opened_path(fd);
+    if (!where.empty() && !paths_.contains(where)) {
+      ::close(fd);
+      return DosResult::failure(dos::kAccessDenied);
+    }
+    if (truncate_after_check && ::ftruncate(fd, 0) != 0) {
+      const int e = errno;
+      ::close(fd);
+      return DosResult::failure(host_failure(e, dos::kCriticalWriting));
+    }
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handles_[h] = Handle::file(fd, can_read, can_write);
@@ -79,6 +113,7 @@ DosResult Dos::open(std::string_view name, uint8_t access) {
 }
 
 DosResult Dos::create(std::string_view name, uint8_t attributes) {
+  if (!is_valid_new_name(name)) return DosResult::failure(dos::kInvalidName);
   ResolvedPath path = paths_.resolve(name);
   if (path.error != dos::kOk) return DosResult::failure(path.error);
   struct stat st;
@@ -102,8 +137,13 @@ DosResult Dos::close(uint16_t handle) {
     discard_replacement(*slot);
     return DosResult::success();
   }
-  if (slot->kind == Handle::Kind::kFile && ::close(slot->fd) != 0 && errno == EIO)
-    record_critical_error(dos::kCriticalWriteFault, dos::kCriticalWriting);
+  // A file written while its directory entry went away (its directory was
+  // removed under it) has lost what was written: a DOS disk would say so.
+  struct stat st;
+  const bool orphaned = slot->kind == Handle::Kind::kFile && slot->can_write && ::fstat(slot->fd, &st) == 0 &&
+                        st.st_nlink == 0;
+  const bool failed = slot->kind == Handle::Kind::kFile && ::close(slot->fd) != 0 && errno == EIO;
+  if (failed || orphaned) record_critical_error(dos::kCriticalWriteFault, dos::kCriticalWriting);
   *slot = Handle{};
   return DosResult::success();
 }
@@ -143,8 +183,11 @@ DosResult Dos::write(uint16_t handle, const uint8_t* data, uint32_t count) {
     if (::ftruncate(slot->fd, position) != 0) return DosResult::failure(host_failure(errno, dos::kCriticalWriting));
     return DosResult::success(0);
   }
-  // A DOS file ends before 4 GiB: what would go beyond finds the disk full.
+  // What would go beyond the largest file, or leave a vast gap, finds the
+  // disk full.
   if (position >= kPositionLimit) return DosResult::success(0);
+  struct stat st;
+  if (::fstat(slot->fd, &st) == 0 && position - st.st_size > kMaxGap) return DosResult::success(0);
   if (int64_t(count) > kPositionLimit - position) count = uint32_t(kPositionLimit - position);
   uint32_t done = 0;
   while (done < count) {

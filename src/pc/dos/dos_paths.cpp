@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -80,6 +81,32 @@ bool find_dos_entry(const std::string& dir, const std::string& typed, std::strin
 
 std::string host_child_path(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// DOS names its character devices so, whatever the extension: it never
+// makes a file of one of these names.
+constexpr std::string_view kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                             "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+
+bool is_device_name(std::string_view leaf) {
+  const std::string_view base = leaf.substr(0, leaf.find('.'));
+  for (std::string_view device : kDeviceNames) {
+    if (base.size() != device.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < base.size() && same; ++i) same = std::toupper(uint8_t(base[i])) == device[i];
+    if (same) return true;
+  }
+  return false;
+}
+
+bool is_valid_new_name(std::string_view dos_name) {
+  for (char c : dos_name)
+    if (c == '*' || c == '?' || uint8_t(c) < 32) return false;
+  const size_t cut = dos_name.find_last_of("\\/:");
+  const std::string_view leaf = cut == std::string_view::npos ? dos_name : dos_name.substr(cut + 1);
+  if (is_device_name(leaf)) return false;
+  // "." and ".." name directories, which the call itself refuses.
+  return !leaf.empty() && (leaf[0] != '.' || leaf == "." || leaf == "..");
 }
 
 DosPaths::DosPaths() {

@@ -47,6 +47,14 @@ struct ResolvedPath {
 // dir + "/" + name, without doubling the root's slash.
 std::string host_child_path(const std::string& dir, const std::string& name);
 
+// Whether a new file or directory may take this name, as DOS judges it: no
+// wildcard ("*", "?") or control character anywhere, and a last part (after
+// the drive and the last separator) that is not a device name (CON, NUL,
+// PRN, AUX, COMn, LPTn, CLOCK$, with any extension), not empty and not
+// only an extension ("." and ".." pass, as names of directories).
+// Creating, renaming onto and making directories check it.
+bool is_valid_new_name(std::string_view dos_name);
+
 class DosPaths {
  public:
   DosPaths();

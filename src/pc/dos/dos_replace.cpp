@@ -43,6 +43,7 @@ int create_fresh(const std::string& dir, std::string& path) {
 }  // namespace
 
 DosResult Dos::begin_replacement(std::string_view name) {
+  if (!is_valid_new_name(name)) return DosResult::failure(dos::kInvalidName);
   ResolvedPath path = paths_.resolve(name);
   if (path.error != dos::kOk) return DosResult::failure(path.error);
   struct stat st;

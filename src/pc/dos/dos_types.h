@@ -22,6 +22,7 @@ constexpr uint16_t kInvalidDrive = 15;       // 0Fh
 constexpr uint16_t kCurrentDirectory = 16;   // removing the current directory
 constexpr uint16_t kNotSameDevice = 17;      // rename across drives
 constexpr uint16_t kNoMoreFiles = 18;        // find-first/next found nothing (more)
+constexpr uint16_t kInvalidName = 0x7B;      // a new name with a wildcard or control code, or empty
 
 // File attributes (function 43h, find-first/next).
 constexpr uint8_t kReadOnly = 0x01;
