@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "pc/write_tracker.h"
+
 namespace kvo {
 
 constexpr uint32_t kAddressSpaceSize = 0x100000;
@@ -51,6 +53,7 @@ class AddressSpace {
       return;
     }
     ram_[linear] = value;
+    if ((linear >> 16) == (kBasicSegment >> 12)) basic_writes_.note(uint16_t(linear));
   }
   uint16_t read16(uint32_t linear) {
     return uint16_t(read8(linear) | (read8(linear + 1) << 8));
@@ -65,6 +68,10 @@ class AddressSpace {
   uint8_t* ram() { return ram_.get(); }
   uint8_t* segment_base(uint16_t segment) { return ram_.get() + (uint32_t(segment) << 4); }
 
+  // Every write into BASIC memory (segment 0x1000), by whatever path, is
+  // noted here; writers that use ram() directly note their own.
+  WriteTracker& basic_writes() { return basic_writes_; }
+
  private:
   bool is_display(uint32_t linear) const {
     return display_ != nullptr && linear >= kDisplayMemoryStart && linear < kDisplayMemoryEnd;
@@ -72,24 +79,30 @@ class AddressSpace {
 
   std::unique_ptr<uint8_t[]> ram_;
   DisplayMemory* display_ = nullptr;
+  WriteTracker basic_writes_;
 };
 
 // The interpreter's fast view of one 64 KiB segment (BASIC memory).
 // Addresses are 16-bit offsets and wrap inside the segment, so no access
-// can leave it. Multi-byte values are little-endian.
+// can leave it. Multi-byte values are little-endian. Every write is noted
+// in the segment's write tracker.
 class SegmentView {
  public:
-  explicit SegmentView(uint8_t* base) : base_(base) {}
+  explicit SegmentView(uint8_t* base, WriteTracker& writes = WriteTracker::unused())
+      : base_(base), writes_(&writes) {}
 
   uint8_t byte(uint16_t a) const { return base_[a]; }
-  void set_byte(uint16_t a, uint8_t v) { base_[a] = v; }
+  void set_byte(uint16_t a, uint8_t v) {
+    base_[a] = v;
+    writes_->note(a);
+  }
 
   uint16_t word(uint16_t a) const {
     return uint16_t(base_[a] | (base_[uint16_t(a + 1)] << 8));
   }
   void set_word(uint16_t a, uint16_t v) {
-    base_[a] = uint8_t(v);
-    base_[uint16_t(a + 1)] = uint8_t(v >> 8);
+    set_byte(a, uint8_t(v));
+    set_byte(uint16_t(a + 1), uint8_t(v >> 8));
   }
   uint32_t dword(uint16_t a) const {
     return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
@@ -103,10 +116,15 @@ class SegmentView {
   void copy(uint16_t to, uint16_t from, uint32_t count);
   void fill(uint16_t at, uint32_t count, uint8_t value);
 
+  // The bytes themselves, for code that reads runs of them. Whoever writes
+  // through the pointer must say so with note_written.
   uint8_t* base() const { return base_; }
+  void note_written(uint16_t at, uint32_t count) const { writes_->note_range(at, count); }
+  WriteTracker& writes() const { return *writes_; }
 
  private:
   uint8_t* base_;
+  WriteTracker* writes_;
 };
 
 using BasicMemory = SegmentView;

@@ -43,7 +43,7 @@ class PcModel {
   std::function<void(uint8_t)> screen_tap;
 
   // BASIC memory: the 64 KiB at segment 0x1000.
-  BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment)); }
+  BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment), memory.basic_writes()); }
 };
 
 }  // namespace kvo
