@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/text_caches.h"
 #include "core/workspace.h"
 #include "values/number.h"
 #include "pc/pc_model.h"
@@ -44,6 +45,10 @@ struct Interpreter {
   // The value an FN body's `=` hands back to the calling expression (a
   // string result is in line_buffer).
   FnResult fn_result;
+
+  // What lookups derive from the text, kept while it stays unchanged
+  // (see text_caches.h); the derivations themselves are const.
+  mutable TextCaches caches;
 };
 
 }  // namespace kvo

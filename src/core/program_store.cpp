@@ -34,15 +34,42 @@ void seal_program(Interpreter& in) {
   clear_variables(in);
 }
 
-LineSearch find_line(const Interpreter& in, uint16_t number) {
-  const BasicMemory& mem = in.mem;
-  uint16_t p = in.ws.page();
+namespace {
+
+LineSearch search_lines(const BasicMemory& mem, uint16_t page, uint16_t number) {
+  uint16_t p = page;
   if (mem.byte(p) == 0) return {p, false};
   // The end marker's number 65535 stops the walk; a zero length byte does
   // too, in case the marker's number has been overwritten.
   while (mem.byte(p) != 0 && line_number_at(mem, p) < number) p = uint16_t(p + mem.byte(p));
   // The end marker is not a line, whatever number it carries.
   return {p, mem.byte(p) != 0 && line_number_at(mem, p) == number};
+}
+
+// The search again, watching the bytes it read: PAGE, and the length and
+// number of every line it passed and of the one it stopped at.
+void remember_line(const Interpreter& in, uint16_t number, LineSearch at) {
+  const BasicMemory& mem = in.mem;
+  WriteTracker& writes = mem.writes();
+  const uint32_t epoch = writes.epoch();
+  writes.watch(ws::kPage, 2);
+  uint16_t p = in.ws.page();
+  for (uint32_t n = 0; n < 0x10000; ++n) {
+    writes.watch(p, kLineHeaderSize);
+    if (p == at.position) break;
+    p = uint16_t(p + mem.byte(p));
+  }
+  in.caches.remember(LineCacheEntry{epoch, number, at.position, at.found});
+}
+
+}  // namespace
+
+LineSearch find_line(const Interpreter& in, uint16_t number) {
+  if (!in.caches.enabled()) return search_lines(in.mem, in.ws.page(), number);
+  if (const LineCacheEntry* e = in.caches.line(in.mem.writes(), number)) return {e->position, e->found};
+  const LineSearch at = search_lines(in.mem, in.ws.page(), number);
+  remember_line(in, number, at);
+  return at;
 }
 
 uint16_t find_token_line(const Interpreter& in, uint8_t token, uint16_t line) {

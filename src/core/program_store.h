@@ -12,7 +12,8 @@
 namespace kvo {
 
 constexpr uint8_t kCR = 0x0D;
-constexpr int kMaxLineText = 251;  // tokenised text bytes in one ProgramLine
+constexpr int kMaxLineText = 251;
+constexpr uint16_t kLineHeaderSize = 3;  // length byte and line number before the text  // tokenised text bytes in one ProgramLine
 
 struct LineSearch {
   uint16_t position;  // the first line whose number is not below the one sought

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 
@@ -82,6 +84,8 @@ class AddressSpace {
   WriteTracker basic_writes_;
 };
 
+static_assert(std::endian::native == std::endian::little, "BASIC memory's words are copied as host words");
+
 // The interpreter's fast view of one 64 KiB segment (BASIC memory).
 // Addresses are 16-bit offsets and wrap inside the segment, so no access
 // can leave it. Multi-byte values are little-endian. Every write is noted
@@ -101,15 +105,45 @@ class SegmentView {
     return uint16_t(base_[a] | (base_[uint16_t(a + 1)] << 8));
   }
   void set_word(uint16_t a, uint16_t v) {
-    set_byte(a, uint8_t(v));
-    set_byte(uint16_t(a + 1), uint8_t(v >> 8));
+    base_[a] = uint8_t(v);
+    base_[uint16_t(a + 1)] = uint8_t(v >> 8);
+    writes_->note_span(a, 2);
   }
   uint32_t dword(uint16_t a) const {
+    if (a <= 0xFFFC) [[likely]] {
+      uint32_t v;
+      std::memcpy(&v, base_ + a, 4);
+      return v;
+    }
     return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
   }
   void set_dword(uint16_t a, uint32_t v) {
-    set_word(a, uint16_t(v));
-    set_word(uint16_t(a + 2), uint16_t(v >> 16));
+    if (a <= 0xFFFC) [[likely]] {
+      std::memcpy(base_ + a, &v, 4);  // the host is little-endian, as the guest
+    } else {
+      for (unsigned i = 0; i < 4; ++i) base_[uint16_t(a + i)] = uint8_t(v >> (8 * i));
+    }
+    writes_->note_span(a, 4);
+  }
+  // 1 to 8 bytes from bytes (outside BASIC memory) at a, wrapping.
+  void set_bytes(uint16_t a, const uint8_t* bytes, unsigned count) {
+    if (a <= 0x10000 - count) [[likely]] {
+      std::memcpy(base_ + a, bytes, count);
+    } else {
+      for (unsigned i = 0; i < count; ++i) base_[uint16_t(a + i)] = bytes[i];
+    }
+    writes_->note_span(a, count);
+  }
+  // A five-byte numeric slot: word then exponent.
+  void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
+    if (a <= 0xFFFB) [[likely]] {
+      std::memcpy(base_ + a, &word, 4);
+      base_[a + 4] = byte;
+    } else {
+      for (unsigned i = 0; i < 4; ++i) base_[uint16_t(a + i)] = uint8_t(word >> (8 * i));
+      base_[uint16_t(a + 4)] = byte;
+    }
+    writes_->note_span(a, 5);
   }
 
   // Copies with wrap-around; regions may overlap (memmove semantics).

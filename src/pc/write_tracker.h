@@ -29,6 +29,17 @@ class WriteTracker {
     ++generation_[a >> kPageShift];
     if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] ++epoch_;
   }
+  // 1 to 8 bytes from a, wrapping at 64 KiB: one test when they lie in one
+  // 64-byte block, as nearly all multi-byte values do.
+  void note_span(uint16_t a, unsigned count) {
+    if ((a & 63) + count <= 64) [[likely]] {
+      ++generation_[a >> kPageShift];
+      const uint64_t bytes = ((uint64_t(1) << count) - 1) << (a & 63);
+      if (watched_[a >> 6] & bytes) [[unlikely]] ++epoch_;
+      return;
+    }
+    for (unsigned i = 0; i < count; ++i) note(uint16_t(a + i));
+  }
   // count bytes from a, wrapping at 64 KiB.
   void note_range(uint16_t a, uint32_t count);
 

@@ -89,9 +89,10 @@ class Nesting {
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
 void push_number(Interpreter& in, Number n, uint8_t op_code) {
-  push_dword(in, n.word);
-  push_byte(in, n.exponent);
-  push_byte(in, op_code);
+  const uint8_t bytes[6] = {op_code,           n.exponent,         uint8_t(n.word),
+                            uint8_t(n.word >> 8), uint8_t(n.word >> 16), uint8_t(n.word >> 24)};
+  in.sp = (in.sp - 6) & 0x1FFFF;
+  in.mem.set_bytes(uint16_t(in.sp), bytes, 6);
 }
 Number pop_number(Interpreter& in) {
   pop_byte(in);
@@ -208,6 +209,23 @@ StringRef string_literal(Interpreter& in, uint16_t& pos) {
   return {kStringAccumulator, uint8_t(length)};
 }
 
+// A decimal constant in the text, read once per text position while its
+// bytes stay as they are (the reader looks at most two bytes past the end).
+Number numeric_constant(Interpreter& in, uint16_t& pos) {
+  if (!in.caches.enabled() || pos < kFirstCachedText) return read_number(in.mem, pos);
+  WriteTracker& writes = in.mem.writes();
+  if (const ConstantCacheEntry* e = in.caches.constant_at(writes, pos)) {
+    pos = e->end;
+    return e->value;
+  }
+  const uint32_t epoch = writes.epoch();
+  const uint16_t text = pos;
+  const Number value = read_number(in.mem, pos);
+  writes.watch(text, uint16_t(pos - text) + 3u);
+  in.caches.remember(ConstantCacheEntry{epoch, text, pos, value});
+  return value;
+}
+
 Value read_reference(Interpreter& in, VariableRef ref) {
   switch (ref.type) {
     case type_code::kStringVariable:
@@ -271,7 +289,7 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
     }
     default: break;
   }
-  if ((c >= '0' && c <= '9') || c == '.') return Value::of(read_number(in.mem, pos));
+  if ((c >= '0' && c <= '9') || c == '.') return Value::of(numeric_constant(in, pos));
   // @% is the one variable whose name starts with `@`.
   if (is_name_start_char(c) || (c == '@' && in.mem.byte(uint16_t(pos + 1)) == '%')) return variable_operand(in, pos);
   signal_error(err::kSyntax);

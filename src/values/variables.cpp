@@ -1,6 +1,7 @@
 #include "values/variables.h"
 
 #include "core/errors.h"
+#include "core/text_caches.h"
 #include "core/tokens.h"
 #include "exec/machine_stack.h"
 #include "values/arrays.h"
@@ -65,6 +66,43 @@ bool binary_indirection_follows(const BasicMemory& mem, uint16_t pos) {
   return c == '?' || c == '!';
 }
 
+// Whether a found name is the whole reference (no element, no binary
+// indirection), watching the bytes that tell: those up to the first one
+// after the name and its spaces.
+bool plain_reference(const BasicMemory& mem, const Lookup& found, uint16_t end) {
+  if (found.is_array) return false;
+  const uint16_t after = after_spaces(mem, end);
+  mem.writes().watch(end, uint16_t(after - end) + 1u);
+  const uint8_t c = mem.byte(after);
+  return is_string_type(found.ref.type) || (c != '?' && c != '!');
+}
+
+// Caches a found name with the bytes its search read: the text of the name
+// and the byte after it, the list head, and the link and name of every
+// record on the way (the found record's link is not needed, and a variable
+// created after it rewrites it). list < 0 for a static integer.
+void remember_found_name(const Interpreter& in, uint16_t text, int list, uint16_t found, const Lookup& result,
+                         uint16_t end) {
+  const BasicMemory& mem = in.mem;
+  WriteTracker& writes = mem.writes();
+  const uint32_t epoch = writes.epoch();
+  writes.watch(text, uint16_t(end - text) + 2u);
+  if (list >= 0) {
+    const uint16_t head = variable_list_head_address(list);
+    writes.watch(head, 2);
+    uint16_t record = mem.word(head);
+    for (int n = 0; record != found && record != 0 && n < kMaxRecordsPerList; ++n) {
+      uint32_t length = 0;
+      while (length < 0xFFFF && mem.byte(uint16_t(record + 2 + length)) != 0) ++length;
+      writes.watch(record, 2 + length + 1);
+      record = mem.word(record);
+    }
+    writes.watch(uint16_t(found + 2), uint16_t(result.ref.address - (found + 2)));
+  }
+  in.caches.remember(NameCacheEntry{epoch, text, end, result.ref.address, result.ref.type, result.is_array,
+                                    plain_reference(mem, result, end)});
+}
+
 }  // namespace
 
 bool undefined_names_read_as_p(const Interpreter& in) {
@@ -74,9 +112,20 @@ bool undefined_names_read_as_p(const Interpreter& in) {
 Lookup find_name(Interpreter& in, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   Lookup result;
+  const bool cacheable = in.caches.enabled() && pos >= kFirstCachedText;
+  if (cacheable) {
+    if (const NameCacheEntry* e = in.caches.name_at(mem.writes(), pos)) {
+      result.status = LookupStatus::kFound;
+      result.ref = {e->value, e->type};
+      result.is_array = e->is_array;
+      pos = e->end;
+      return result;
+    }
+  }
   if (is_static_integer(mem, pos)) {
     result.status = LookupStatus::kFound;
     result.ref = {in.ws.static_integer_address(mem.byte(pos) - '@'), type_code::kInteger};
+    if (cacheable) remember_found_name(in, pos, -1, 0, result, uint16_t(pos + 2));
     pos = uint16_t(pos + 2);
     return result;
   }
@@ -94,6 +143,7 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
       result.status = LookupStatus::kFound;
       result.ref = {value, type};
       result.is_array = mem.byte(end) == '(';
+      if (cacheable) remember_found_name(in, pos, list, record, result, end);
       pos = end;
       return result;
     }
@@ -111,6 +161,16 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
 }
 
 Lookup find_variable(Interpreter& in, uint16_t& pos) {
+  if (in.caches.enabled() && pos >= kFirstCachedText) {
+    const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
+    if (e != nullptr && e->plain) {
+      Lookup result;
+      result.status = LookupStatus::kFound;
+      result.ref = {e->value, e->type};
+      pos = e->end;
+      return result;
+    }
+  }
   const uint8_t c = in.mem.byte(pos);
   if (c == '?' || c == '!' || c == '$') {
     Lookup result;
