@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ const char kUsage[] =
     "  --printer FILE      append printer output to FILE\n"
     "  --drive X=DIR       map drive letter X to the directory DIR\n"
     "  --sandbox DIR       confine every path to DIR and refuse external commands\n"
+    "  --no-cache          run without the interpreter's caches (as KVO_NO_CACHE=1)\n"
     "  --help              show this help\n"
     "  --version           show the version\n";
 
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
       options.kind = kvo::FrontEndKind::kWindow;
     } else if (arg == "--virtual-clock") {
       options.virtual_clock = true;
+    } else if (arg == "--no-cache") {
+      setenv("KVO_NO_CACHE", "1", 1);  // the one switch the interpreter reads
     } else if (arg == "--keys") {
       ok = take_value(argc, argv, i, options.key_script);
     } else if (arg == "--screen") {

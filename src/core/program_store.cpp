@@ -28,10 +28,21 @@ void check_program(Interpreter& in) {
   in.ws.set_top(uint16_t(p + 3));
 }
 
-void seal_program(Interpreter& in) {
-  check_program(in);
+namespace {
+
+// The end marker's number rewritten as 65535, the variables cleared, and
+// the program remembered as checked.
+void finish_sealing(Interpreter& in) {
   in.mem.set_word(uint16_t(in.ws.top() - 2), 0xFFFF);
   clear_variables(in);
+  in.caches.remember_program(in.mem.writes(), in.ws.page(), in.ws.top());
+}
+
+}  // namespace
+
+void seal_program(Interpreter& in) {
+  check_program(in);
+  finish_sealing(in);
 }
 
 namespace {
@@ -114,9 +125,13 @@ uint16_t line_of_position(const Interpreter& in, uint16_t p) {
   return 0;
 }
 
+// Storing a line walks the program at most once (to find the place): the
+// check before is skipped while nothing has written into the program since
+// it was last checked, and the check after is not needed, since the records
+// on either side of the new one are the checked ones.
 void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length) {
-  check_program(in);
-  LineSearch at = find_line(in, number);
+  if (!in.caches.program_unchanged(in.mem.writes(), in.ws.page(), in.ws.top())) check_program(in);
+  LineSearch at = search_lines(in.mem, in.ws.page(), number);
   if (at.found) delete_line(in, at.position);
   if (text_length == 0) return;
 
@@ -132,7 +147,7 @@ void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length
   mem.copy(uint16_t(p + 3), text, uint32_t(text_length));
   mem.set_byte(uint16_t(p + length - 1), kCR);
   in.ws.set_top(uint16_t(old_top + length));
-  seal_program(in);
+  finish_sealing(in);
 }
 
 void load_program(Interpreter& in) {

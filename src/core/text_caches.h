@@ -48,6 +48,15 @@ struct ConstantCacheEntry {
   Number value;
 };
 
+// The program as check_program last found it whole: PAGE, TOP and the
+// generations of the pages it lies in.
+struct SealedProgram {
+  uint16_t page = 0;
+  uint16_t top = 0;
+  uint32_t generation = 0;
+  bool valid = false;
+};
+
 class TextCaches {
  public:
   // On unless the environment says KVO_NO_CACHE (to anything but 0).
@@ -76,6 +85,16 @@ class TextCaches {
   void remember(const LineCacheEntry& e) { lines_[slot(e.number, lines_.size())] = e; }
   void remember(const ConstantCacheEntry& e) { constants_[slot(e.text, constants_.size())] = e; }
 
+  // Whether the program from page to top is byte for byte what was last
+  // checked, so that storing a line need not walk it again.
+  bool program_unchanged(const WriteTracker& writes, uint16_t page, uint16_t top) const {
+    return enabled_ && sealed_.valid && sealed_.page == page && sealed_.top == top &&
+           sealed_.generation == writes.range_generation(page, uint16_t(top - page));
+  }
+  void remember_program(const WriteTracker& writes, uint16_t page, uint16_t top) {
+    sealed_ = {page, top, writes.range_generation(page, uint16_t(top - page)), true};
+  }
+
  private:
   static size_t slot(uint16_t key, size_t size) { return key & (size - 1); }
 
@@ -83,6 +102,7 @@ class TextCaches {
   std::array<NameCacheEntry, 2048> names_{};
   std::array<LineCacheEntry, 1024> lines_{};
   std::array<ConstantCacheEntry, 1024> constants_{};
+  SealedProgram sealed_;
 };
 
 }  // namespace kvo

@@ -1,6 +1,7 @@
 #include "exec/procedures.h"
 
 #include <array>
+#include <type_traits>
 
 #include "core/errors.h"
 #include "core/program_store.h"
@@ -141,7 +142,15 @@ bool unwind_to(Interpreter& in, uint16_t tag) {
 // call's `(`; both end after their `)`.
 void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
   BasicMemory& mem = in.mem;
-  std::array<VariableRef, kMaxParameters> formals;
+  // Filled as the formals are read; left uninitialised, since a call
+  // should not pay for clearing slots it never uses.
+  struct Formal {
+    uint16_t address;
+    uint8_t type;
+    operator VariableRef() const { return {address, type}; }
+  };
+  static_assert(std::is_trivially_default_constructible_v<Formal>);
+  std::array<Formal, kMaxParameters> formals;
   int count = 0;
   for (;;) {
     skip_spaces(mem, def);
@@ -149,7 +158,7 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
     Lookup found = find_variable(in, def);
     if (found.status == LookupStatus::kNotAName) signal_error(kErrArguments);
     VariableRef var = found.found() ? found.ref : create_variable(in, def, found.link);
-    formals[count++] = var;
+    formals[count++] = Formal{var.address, var.type};
     push_local(in, var);
     skip_spaces(mem, def);
     if (mem.byte(def) == ',') {
