@@ -25,7 +25,7 @@ void check_program(Interpreter& in) {
       throw PromptRestart{};
     }
   }
-  in.ws.set_top(uint16_t(p + 3));
+  in.ws.set_top(uint16_t(p + kEndMarkerSize));
 }
 
 namespace {
@@ -86,7 +86,7 @@ LineSearch find_line(const Interpreter& in, uint16_t number) {
 uint16_t find_token_line(const Interpreter& in, uint8_t token, uint16_t line) {
   const BasicMemory& mem = in.mem;
   for (uint16_t p = line; mem.byte(p) != 0; p = uint16_t(p + mem.byte(p)))
-    if (mem.byte(uint16_t(p + 3)) == token) return uint16_t(p + 4);
+    if (mem.byte(uint16_t(p + kLineTextOffset)) == token) return uint16_t(p + kLineTextOffset + 1);
   return 0;
 }
 
@@ -101,7 +101,7 @@ void delete_line(Interpreter& in, uint16_t line) {
 void new_program(Interpreter& in) {
   uint16_t page = in.ws.page();
   in.mem.set_byte(page, 0);
-  in.ws.set_top(uint16_t(page + 3));
+  in.ws.set_top(uint16_t(page + kEndMarkerSize));
   clear_variables(in);
 }
 
@@ -135,7 +135,7 @@ void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length
   if (at.found) delete_line(in, at.position);
   if (text_length == 0) return;
 
-  int length = text_length + 4;
+  int length = text_length + kLineHeaderSize + 1;
   uint32_t old_top = in.ws.top();
   if (old_top + length + kStackMargin >= in.sp) signal_error(err::kNoRoom);
 
@@ -143,8 +143,8 @@ void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length
   uint16_t p = at.position;
   mem.copy(uint16_t(p + length), p, old_top - p);
   mem.set_byte(p, uint8_t(length));
-  mem.set_word(uint16_t(p + 1), number);
-  mem.copy(uint16_t(p + 3), text, uint32_t(text_length));
+  mem.set_word(uint16_t(p + kLineNumberOffset), number);
+  mem.copy(uint16_t(p + kLineTextOffset), text, uint32_t(text_length));
   mem.set_byte(uint16_t(p + length - 1), kCR);
   in.ws.set_top(uint16_t(old_top + length));
   finish_sealing(in);

@@ -24,6 +24,13 @@ namespace kvo {
 // accumulator, token buffer), rewritten all the time: never cached.
 constexpr uint16_t kFirstCachedText = 0x0400;
 
+// Whether derivations from text at pos are worth keeping: not in the
+// workspace buffers, nor on the machine stack (where EVAL copies its text,
+// soon overwritten). Either way the watched bytes keep entries correct.
+inline bool is_cached_text(uint16_t pos, uint32_t stack_pointer) {
+  return pos >= kFirstCachedText && pos < stack_pointer;
+}
+
 struct NameCacheEntry {
   uint32_t epoch = 0;  // 0: empty (the epoch starts at 1)
   uint16_t text = 0;   // where the name starts

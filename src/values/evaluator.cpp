@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/tokens.h"
 #include "exec/machine_stack.h"
 #include "values/functions.h"
@@ -13,7 +14,6 @@
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kQuote = '"';
 
 // Binary operators and their precedence levels, lowest first. Every level is
@@ -91,7 +91,7 @@ class Nesting {
 void push_number(Interpreter& in, Number n, uint8_t op_code) {
   const uint8_t bytes[6] = {op_code,           n.exponent,         uint8_t(n.word),
                             uint8_t(n.word >> 8), uint8_t(n.word >> 16), uint8_t(n.word >> 24)};
-  in.sp = (in.sp - 6) & 0x1FFFF;
+  in.sp = moved_stack_pointer(in.sp, -6);
   in.mem.set_bytes(uint16_t(in.sp), bytes, 6);
 }
 Number pop_number(Interpreter& in) {
@@ -101,10 +101,6 @@ Number pop_number(Interpreter& in) {
   return Number{word, exponent};
 }
 
-// The pending string's bytes start two bytes above the stack pointer.
-uint16_t pending_string_bytes(const Interpreter& in) { return uint16_t(in.sp + 2); }
-uint8_t pending_string_length(const Interpreter& in) { return in.mem.byte(uint16_t(in.sp + 1)); }
-void drop_pending_string(Interpreter& in) { in.sp = (in.sp + 2 + pending_string_length(in)) & 0x1FFFF; }
 
 int compare_bytes(const BasicMemory& mem, uint16_t a, uint8_t a_length, uint16_t b, uint8_t b_length) {
   const uint8_t common = a_length < b_length ? a_length : b_length;
@@ -118,11 +114,11 @@ int compare_bytes(const BasicMemory& mem, uint16_t a, uint8_t a_length, uint16_t
 // Left string on the stack + right string: the right one moves up first (it
 // may already sit in the accumulator), then the left one comes under it.
 StringRef concatenate(Interpreter& in, StringRef right) {
-  const uint8_t left_length = pending_string_length(in);
+  const uint8_t left_length = waiting_string_length(in);
   if (left_length + right.length > kMaxStringLength) signal_error(err::kStringTooLong);
   in.mem.copy(uint16_t(kStringAccumulator + left_length), right.address, right.length);
-  in.mem.copy(kStringAccumulator, pending_string_bytes(in), left_length);
-  drop_pending_string(in);
+  in.mem.copy(kStringAccumulator, waiting_string_bytes(in), left_length);
+  drop_waiting_string(in);
   return {kStringAccumulator, uint8_t(left_length + right.length)};
 }
 
@@ -144,9 +140,9 @@ Value apply_operator(Interpreter& in, uint16_t& pos, const BinaryOperator& op, u
   const Value right = binary_expression(in, pos, op.level);
   if (!right.is_string) signal_error(err::kTypeMismatch);
   if (op.apply) return Value::of(concatenate(in, right.string));
-  const int order = compare_bytes(in.mem, pending_string_bytes(in), pending_string_length(in), right.string.address,
+  const int order = compare_bytes(in.mem, waiting_string_bytes(in), waiting_string_length(in), right.string.address,
                                   right.string.length);
-  drop_pending_string(in);
+  drop_waiting_string(in);
   return Value::of(truth((relation_of_order(order) & relation) != 0));
 }
 
@@ -198,7 +194,7 @@ StringRef string_literal(Interpreter& in, uint16_t& pos) {
   int length = 0;
   for (;;) {
     uint8_t c = in.mem.byte(pos++);
-    if (c == kCr) signal_error(err::kMissingQuote);
+    if (c == kCR) signal_error(err::kMissingQuote);
     if (c == kQuote) {
       if (in.mem.byte(pos) != kQuote) break;
       ++pos;
@@ -212,7 +208,7 @@ StringRef string_literal(Interpreter& in, uint16_t& pos) {
 // A decimal constant in the text, read once per text position while its
 // bytes stay as they are (the reader looks at most two bytes past the end).
 Number numeric_constant(Interpreter& in, uint16_t& pos) {
-  if (!in.caches.enabled() || pos < kFirstCachedText) return read_number(in.mem, pos);
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return read_number(in.mem, pos);
   WriteTracker& writes = in.mem.writes();
   if (const ConstantCacheEntry* e = in.caches.constant_at(writes, pos)) {
     pos = e->end;
@@ -318,7 +314,7 @@ StringRef operand_string(Interpreter& in, uint16_t& pos) {
 
 StringRef copy_to_accumulator(Interpreter& in, StringRef s) {
   in.mem.copy(kStringAccumulator, s.address, s.length);
-  in.mem.set_byte(uint16_t(kStringAccumulator + s.length), kCr);
+  in.mem.set_byte(uint16_t(kStringAccumulator + s.length), kCR);
   return {kStringAccumulator, s.length};
 }
 
@@ -342,16 +338,16 @@ bool accept_comma(Interpreter& in, uint16_t& pos) {
 }
 
 void push_string(Interpreter& in, StringRef s, uint8_t op_code) {
-  in.sp = (in.sp - s.length) & 0x1FFFF;
+  in.sp = moved_stack_pointer(in.sp, -s.length);
   in.mem.copy(uint16_t(in.sp), s.address, s.length);
   push_byte(in, s.length);
   push_byte(in, op_code);
 }
 
 StringRef pop_string_to_accumulator(Interpreter& in) {
-  const uint8_t length = pending_string_length(in);
-  in.mem.copy(kStringAccumulator, pending_string_bytes(in), length);
-  drop_pending_string(in);
+  const uint8_t length = waiting_string_length(in);
+  in.mem.copy(kStringAccumulator, waiting_string_bytes(in), length);
+  drop_waiting_string(in);
   return {kStringAccumulator, length};
 }
 

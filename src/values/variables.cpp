@@ -1,5 +1,6 @@
 #include "values/variables.h"
 
+#include "core/formats.h"
 #include "core/errors.h"
 #include "core/text_caches.h"
 #include "core/tokens.h"
@@ -11,7 +12,6 @@
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
 constexpr uint16_t kStaticP = 0x0040;  // P%
 constexpr uint8_t kOptReportsErrors = 0x02;
 
@@ -112,7 +112,7 @@ bool undefined_names_read_as_p(const Interpreter& in) {
 Lookup find_name(Interpreter& in, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   Lookup result;
-  const bool cacheable = in.caches.enabled() && pos >= kFirstCachedText;
+  const bool cacheable = in.caches.enabled() && is_cached_text(pos, in.sp);
   if (cacheable) {
     if (const NameCacheEntry* e = in.caches.name_at(mem.writes(), pos)) {
       result.status = LookupStatus::kFound;
@@ -161,7 +161,7 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
 }
 
 Lookup find_variable(Interpreter& in, uint16_t& pos) {
-  if (in.caches.enabled() && pos >= kFirstCachedText) {
+  if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
     const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
     if (e != nullptr && e->plain) {
       Lookup result;
@@ -261,7 +261,7 @@ void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t len
   BasicMemory& mem = in.mem;
   if (ref.type == type_code::kStringAtAddress) {
     mem.copy(ref.address, source, length);
-    mem.set_byte(uint16_t(ref.address + length), kCr);
+    mem.set_byte(uint16_t(ref.address + length), kCR);
     return;
   }
   if (ref.type != type_code::kStringVariable) signal_error(err::kTypeMismatch);
