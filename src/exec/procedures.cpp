@@ -1,6 +1,7 @@
 #include "exec/procedures.h"
 
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 #include "core/errors.h"
@@ -86,14 +87,20 @@ void push_local(Interpreter& in, VariableRef var) {
     in.sp = moved_stack_pointer(in.sp, -int32_t(length));
     mem.copy(uint16_t(in.sp), text, length);
     push_word(in, uint16_t(var.type << 8 | length));
+    push_word(in, var.address);
+    push_word(in, frame::kLocalTag);
   } else {
-    Number v = load_numeric(in, var);
-    push_word(in, uint16_t(v.word));
-    push_word(in, uint16_t(v.word >> 16));
-    push_word(in, uint16_t(var.type << 8 | v.exponent));
+    // The whole frame in one write: tag, address, exponent and type, high
+    // word, low word (from the stack pointer up).
+    const Number v = load_numeric(in, var);
+    const uint16_t words[frame::kLocalNumberSize / 2] = {frame::kLocalTag, var.address,
+                                                         uint16_t(var.type << 8 | v.exponent),
+                                                         uint16_t(v.word >> 16), uint16_t(v.word)};
+    uint8_t bytes[frame::kLocalNumberSize];
+    std::memcpy(bytes, words, sizeof bytes);
+    in.sp = moved_stack_pointer(in.sp, -frame::kLocalNumberSize);
+    mem.set_bytes(uint16_t(in.sp), bytes, sizeof bytes);
   }
-  push_word(in, var.address);
-  push_word(in, frame::kLocalTag);
   check_stack_room(in);
 }
 

@@ -125,7 +125,7 @@ class SegmentView {
     }
     writes_->note_span(a, 4);
   }
-  // 1 to 8 bytes from bytes (outside BASIC memory) at a, wrapping.
+  // 1 to 16 bytes from bytes (outside BASIC memory) at a, wrapping.
   void set_bytes(uint16_t a, const uint8_t* bytes, unsigned count) {
     if (a <= 0x10000 - count) [[likely]] {
       std::memcpy(base_ + a, bytes, count);

@@ -29,8 +29,8 @@ class WriteTracker {
     ++generation_[a >> kPageShift];
     if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] ++epoch_;
   }
-  // 1 to 8 bytes from a, wrapping at 64 KiB: one test when they lie in one
-  // 64-byte block, as nearly all multi-byte values do.
+  // 1 to 16 bytes from a, wrapping at 64 KiB: one test when they lie in
+  // one 64-byte block, as nearly all multi-byte values do.
   void note_span(uint16_t a, unsigned count) {
     if ((a & 63) + count <= 64) [[likely]] {
       ++generation_[a >> kPageShift];

@@ -1,6 +1,7 @@
 #include "values/evaluator.h"
 
 #include <array>
+#include <cstring>
 
 #include "core/errors.h"
 #include "core/formats.h"
@@ -89,8 +90,8 @@ class Nesting {
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
 void push_number(Interpreter& in, Number n, uint8_t op_code) {
-  const uint8_t bytes[6] = {op_code,           n.exponent,         uint8_t(n.word),
-                            uint8_t(n.word >> 8), uint8_t(n.word >> 16), uint8_t(n.word >> 24)};
+  uint8_t bytes[6] = {op_code, n.exponent};
+  std::memcpy(bytes + 2, &n.word, 4);
   in.sp = moved_stack_pointer(in.sp, -6);
   in.mem.set_bytes(uint16_t(in.sp), bytes, 6);
 }
