@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS      := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test sanitize test-sanitize bench clean
+.PHONY: all run test sanitize test-sanitize bench bench-compare clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -30,6 +30,10 @@ test-sanitize: sanitize
 
 bench: all
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# CPU seconds of the shared benchmark programs for kvobasic, python3 and lua5.4.
+bench-compare: all
+	bench/compare.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
