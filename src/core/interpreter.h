@@ -7,6 +7,7 @@
 
 #include "core/text_caches.h"
 #include "core/workspace.h"
+#include "values/expression_cache.h"
 #include "values/number.h"
 #include "pc/pc_model.h"
 
@@ -49,6 +50,7 @@ struct Interpreter {
   // What lookups derive from the text, kept while it stays unchanged
   // (see text_caches.h); the derivations themselves are const.
   mutable TextCaches caches;
+  ExpressionCache expressions;
 };
 
 }  // namespace kvo

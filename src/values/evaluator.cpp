@@ -257,6 +257,141 @@ Value prefix_operand(Interpreter& in, uint16_t& pos, uint8_t c) {
   }
 }
 
+// Decodes the expression at pos into steps, mirroring binary_expression
+// over the text, for the forms it can: operands that are cached plain
+// numeric variables or cached decimal constants, and binary operators. Pure:
+// reads the text and the caches, writes nothing but the entry.
+class ExpressionDecoder {
+ public:
+  ExpressionDecoder(const Interpreter& in, CompiledExpression& out) : in_(in), out_(out) {}
+
+  bool expression(uint16_t& pos, uint8_t limit) {
+    if (!operand(pos)) return false;
+    uint8_t last = kOperandLevel;
+    for (;;) {
+      uint16_t at = pos;
+      skip_spaces(in_.mem, at);
+      const uint8_t byte = in_.mem.byte(at);
+      const BinaryOperator* op = operator_for(byte);
+      if (op == nullptr || op->level <= limit || op->level > last) break;
+      if (op->level == last && op->level == kComparisonLevel) break;
+      pos = uint16_t(at + 1);
+      uint8_t relation = 0;
+      if (!op->apply) {
+        relation = relation_bit(byte);
+        uint16_t next = pos;
+        skip_spaces(in_.mem, next);
+        const uint8_t second = relation_bit(in_.mem.byte(next));
+        if (second == relation) return false;  // an error: left to the evaluator
+        if (second != 0) {
+          pos = uint16_t(next + 1);
+          relation |= second;
+        }
+      }
+      if (!emit({ExpressionStep::kPush, op->apply ? op->byte : relation, 0, {}})) return false;
+      if (!expression(pos, op->level)) return false;
+      const auto index = uint8_t(op - kBinaryOperators);
+      if (!emit({op->apply ? ExpressionStep::kApply : ExpressionStep::kCompare, op->apply ? index : relation, 0, {}}))
+        return false;
+      last = op->level;
+    }
+    return true;
+  }
+
+ private:
+  bool operand(uint16_t& pos) {
+    const BasicMemory& mem = in_.mem;
+    WriteTracker& writes = mem.writes();
+    skip_spaces(mem, pos);
+    const uint8_t c = mem.byte(pos);
+    if ((c >= '0' && c <= '9') || c == '.') {
+      const ConstantCacheEntry* e = in_.caches.constant_at(writes, pos);
+      if (e == nullptr) return false;
+      pos = e->end;
+      return emit({ExpressionStep::kConstant, 0, 0, e->value});
+    }
+    if (is_name_start_char(c) || (c == '@' && mem.byte(uint16_t(pos + 1)) == '%')) {
+      const NameCacheEntry* e = in_.caches.name_at(writes, pos);
+      if (e == nullptr || !e->plain || is_string_type(e->type)) return false;
+      pos = e->end;
+      return emit({ExpressionStep::kVariable, e->type, e->value, {}});
+    }
+    return false;
+  }
+
+  bool emit(ExpressionStep step) {
+    if (out_.step_count == CompiledExpression::kMaxSteps) return false;
+    out_.steps[out_.step_count++] = step;
+    return true;
+  }
+
+  const Interpreter& in_;
+  CompiledExpression& out_;
+};
+
+// Makes the entry for the expression just evaluated from text to end.
+void decode_expression(Interpreter& in, CompiledExpression& entry, uint16_t text, uint16_t end) {
+  WriteTracker& writes = in.mem.writes();
+  entry = CompiledExpression{};
+  entry.epoch = writes.epoch();
+  entry.text = text;
+  entry.end = end;
+  uint16_t pos = text;
+  ExpressionDecoder decoder(in, entry);
+  entry.compiled = decoder.expression(pos, 0) && pos == end;
+  if (!entry.compiled) return;
+  // The text up to the byte that ended it.
+  writes.watch(text, uint16_t(after_spaces(in.mem, end) - text) + 1u);
+}
+
+// The steps, with the memory effects of evaluating the text: the room check
+// before each operand, the pending operands pushed and popped.
+Number run_expression(Interpreter& in, const CompiledExpression& entry) {
+  Number left;
+  for (int i = 0; i < entry.step_count; ++i) {
+    const ExpressionStep& s = entry.steps[i];
+    switch (s.kind) {
+      case ExpressionStep::kVariable:
+        check_stack_room(in);
+        left = load_numeric(in, VariableRef{s.address, s.code});
+        break;
+      case ExpressionStep::kConstant:
+        check_stack_room(in);
+        left = s.value;
+        break;
+      case ExpressionStep::kPush: push_number(in, left, s.code); break;
+      case ExpressionStep::kApply: {
+        const Number a = pop_number(in);
+        left = kBinaryOperators[s.code].apply(a, left);
+        break;
+      }
+      case ExpressionStep::kCompare: {
+        const Number a = pop_number(in);
+        left = truth((relation_of_order(compare(a, left)) & s.code) != 0);
+        break;
+      }
+    }
+  }
+  return left;
+}
+
+// evaluate() for text worth caching: the decoded steps when there are
+// some, else the text (and a try at decoding it for next time).
+Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
+  CompiledExpression& entry = in.expressions.slot(pos);
+  const bool known = entry.text == pos && entry.epoch == in.mem.writes().epoch();
+  Nesting nesting(in);
+  if (known && entry.compiled) {
+    const Number v = run_expression(in, entry);
+    pos = entry.end;
+    return Value::of(v);
+  }
+  const uint16_t text = pos;
+  const Value v = binary_expression(in, pos, 0);
+  if (!known && !v.is_string) decode_expression(in, entry, text, pos);
+  return v;
+}
+
 }  // namespace
 
 Value evaluate_operand(Interpreter& in, uint16_t& pos) {
@@ -293,6 +428,7 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
 }
 
 Value evaluate(Interpreter& in, uint16_t& pos) {
+  if (in.caches.enabled() && is_cached_text(pos, in.sp)) return evaluate_with_cache(in, pos);
   Nesting nesting(in);
   return binary_expression(in, pos, 0);
 }

@@ -1,10 +1,11 @@
-10 REM The program rewrites a constant, a name and a line number in its own text
+10 REM The program rewrites a constant, a name, an operator and a line number in its own text
 20 X=5:Y=7:T%=0
-30 FOR I%=1 TO 4
-40 A=X+1:PRINT A
-50 L%=40:GOSUB 500:P%=F%+3:REPEAT P%=P%+1:UNTIL ?(P%+1)=ASC"+"
-60 IF I%=2 THEN ?P%=ASC"Y"
-70 IF I%=3 THEN ?(P%+2)=ASC"9"
+30 FOR I%=1 TO 6
+40 A=1   +X:PRINT A
+50 L%=40:GOSUB 500:P%=F%+3:REPEAT P%=P%+1:UNTIL ?P%=ASC"+" OR ?P%=ASC"*"
+60 IF I%=2 THEN ?(P%+1)=ASC"Y"
+70 IF I%=3 THEN ?(P%-4)=ASC"9"
+75 IF I%=4 THEN ?P%=ASC"*"
 80 NEXT I%
 90 GOSUB 200
 100 L%=300:GOSUB 500
