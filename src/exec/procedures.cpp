@@ -99,7 +99,7 @@ void push_local(Interpreter& in, VariableRef var) {
     uint8_t bytes[frame::kLocalNumberSize];
     std::memcpy(bytes, words, sizeof bytes);
     in.sp = moved_stack_pointer(in.sp, -frame::kLocalNumberSize);
-    mem.set_bytes(uint16_t(in.sp), bytes, sizeof bytes);
+    mem.set_bytes(uint16_t(in.sp), bytes);
   }
   check_stack_room(in);
 }

@@ -126,13 +126,15 @@ class SegmentView {
     writes_->note_span(a, 4);
   }
   // 1 to 16 bytes from bytes (outside BASIC memory) at a, wrapping.
-  void set_bytes(uint16_t a, const uint8_t* bytes, unsigned count) {
-    if (a <= 0x10000 - count) [[likely]] {
-      std::memcpy(base_ + a, bytes, count);
+  template <unsigned N>
+  void set_bytes(uint16_t a, const uint8_t (&bytes)[N]) {
+    static_assert(N >= 1 && N <= 16);
+    if (a <= 0x10000 - N) [[likely]] {
+      std::memcpy(base_ + a, bytes, N);
     } else {
-      for (unsigned i = 0; i < count; ++i) base_[uint16_t(a + i)] = bytes[i];
+      for (unsigned i = 0; i < N; ++i) base_[uint16_t(a + i)] = bytes[i];
     }
-    writes_->note_span(a, count);
+    writes_->note_span(a, N);
   }
   // A five-byte numeric slot: word then exponent.
   void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {

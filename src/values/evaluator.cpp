@@ -93,13 +93,13 @@ void push_number(Interpreter& in, Number n, uint8_t op_code) {
   uint8_t bytes[6] = {op_code, n.exponent};
   std::memcpy(bytes + 2, &n.word, 4);
   in.sp = moved_stack_pointer(in.sp, -6);
-  in.mem.set_bytes(uint16_t(in.sp), bytes, 6);
+  in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
 Number pop_number(Interpreter& in) {
-  pop_byte(in);
-  const uint8_t exponent = pop_byte(in);
-  const uint32_t word = pop_dword(in);
-  return Number{word, exponent};
+  const uint16_t at = uint16_t(in.sp);
+  const Number n{in.mem.dword(uint16_t(at + 2)), in.mem.byte(uint16_t(at + 1))};
+  in.sp = moved_stack_pointer(in.sp, 6);
+  return n;
 }
 
 
