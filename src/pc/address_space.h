@@ -102,11 +102,20 @@ class SegmentView {
   }
 
   uint16_t word(uint16_t a) const {
-    return uint16_t(base_[a] | (base_[uint16_t(a + 1)] << 8));
+    if (a != 0xFFFF) [[likely]] {
+      uint16_t v;
+      std::memcpy(&v, base_ + a, 2);
+      return v;
+    }
+    return uint16_t(base_[a] | (base_[0] << 8));
   }
   void set_word(uint16_t a, uint16_t v) {
-    base_[a] = uint8_t(v);
-    base_[uint16_t(a + 1)] = uint8_t(v >> 8);
+    if (a != 0xFFFF) [[likely]] {
+      std::memcpy(base_ + a, &v, 2);
+    } else {
+      base_[a] = uint8_t(v);
+      base_[0] = uint8_t(v >> 8);
+    }
     writes_->note_span(a, 2);
   }
   uint32_t dword(uint16_t a) const {
