@@ -29,7 +29,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 12)) in
+  case $((RANDOM % 13)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
@@ -40,6 +40,7 @@ statement() {
     9) echo "R%=LOMEM+$((RANDOM % 60)):IF ?R%>=65 AND ?R%<=90 THEN ?R%=$(pick 65 66 90)" ;;
     10) echo "PRINT $(expression);\" \";T\$;S\$" ;;
     11) echo "T\$=STR\$($(operand)):PRINT T\$" ;;
+    12) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=43 OR ?P%=45 THEN ?P%=88-?P%" ;;
   esac
 }
 
