@@ -7,6 +7,7 @@
 #include "core/formats.h"
 #include "core/tokens.h"
 #include "exec/machine_stack.h"
+#include "values/arrays.h"
 #include "values/functions.h"
 #include "values/indirection.h"
 #include "values/number_format.h"
@@ -312,11 +313,27 @@ class ExpressionDecoder {
     }
     if (is_name_start_char(c) || (c == '@' && mem.byte(uint16_t(pos + 1)) == '%')) {
       const NameCacheEntry* e = in_.caches.name_at(writes, pos);
-      if (e == nullptr || !e->plain || is_string_type(e->type)) return false;
+      if (e == nullptr || is_string_type(e->type)) return false;
+      if (e->is_array) return element(pos, *e);
+      if (!e->plain) return false;
       pos = e->end;
       return emit({ExpressionStep::kVariable, e->type, e->value, {}});
     }
     return false;
+  }
+
+  // An element with one subscript, not followed by binary indirection.
+  bool element(uint16_t& pos, const NameCacheEntry& array) {
+    const BasicMemory& mem = in_.mem;
+    pos = uint16_t(array.end + 1);  // after the '('
+    if (!emit({ExpressionStep::kElementBegin, array.type, array.value, {}})) return false;
+    if (!expression(pos, 0)) return false;
+    skip_spaces(mem, pos);
+    if (mem.byte(pos) != ')') return false;
+    ++pos;
+    const uint8_t after = mem.byte(after_spaces(mem, pos));
+    if (after == '?' || after == '!') return false;
+    return emit({ExpressionStep::kElementEnd, array.type, array.value, {}});
   }
 
   bool emit(ExpressionStep step) {
@@ -347,6 +364,13 @@ void decode_expression(Interpreter& in, CompiledExpression& entry, uint16_t text
 // The steps, with the memory effects of evaluating the text: the room check
 // before each operand, the pending operands pushed and popped.
 Number run_expression(Interpreter& in, const CompiledExpression& entry) {
+  // A subscript is a nested expression, as its evaluation counts one; an
+  // error leaves the count as the evaluator's own unwinding leaves it.
+  struct DepthRestore {
+    Interpreter& in;
+    uint32_t depth;
+    ~DepthRestore() { in.expression_depth = depth; }
+  } restore{in, in.expression_depth};
   Number left;
   for (int i = 0; i < entry.step_count; ++i) {
     const ExpressionStep& s = entry.steps[i];
@@ -368,6 +392,18 @@ Number run_expression(Interpreter& in, const CompiledExpression& entry) {
       case ExpressionStep::kCompare: {
         const Number a = pop_number(in);
         left = truth((relation_of_order(compare(a, left)) & s.code) != 0);
+        break;
+      }
+      case ExpressionStep::kElementBegin:
+        check_stack_room(in);
+        check_dimensioned(in, VariableRef{s.address, s.code});
+        if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
+        ++in.expression_depth;
+        break;
+      case ExpressionStep::kElementEnd: {
+        --in.expression_depth;
+        const VariableRef ref = single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(left));
+        left = load_numeric(in, ref);
         break;
       }
     }

@@ -26,6 +26,8 @@ struct ExpressionStep {
     kPush,      // push the operand just read as pending, with operator code `code`
     kApply,     // pop the pending operand, apply binary operator number `code`
     kCompare,   // pop the pending operand, compare with relation bits `code`
+    kElementBegin,  // the array with descriptor at address must be dimensioned; a subscript follows
+    kElementEnd,    // read the element the subscript just read selects (type code in code)
   };
   Kind kind;
   uint8_t code;
