@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 PREFIX    ?= /usr/local
 DESTDIR   ?=
 
-.PHONY: all run test sanitize test-sanitize bench clean install
+.PHONY: all run test sanitize test-sanitize bench bench-compare clean install
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,6 +44,10 @@ install: $(BUILD)/CMakeCache.txt
 
 bench: all
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# CPU seconds of the shared benchmark programs for kvobasic, python3 and lua5.4.
+bench-compare: all
+	bench/compare.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

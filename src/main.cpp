@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -53,6 +54,7 @@ const char kUsage[] =
     "  --no-audio          never play the loudspeaker\n"
     "  --list FILE         print the program file FILE as LIST shows it, and end\n"
     "  --tokenise IN OUT   write the program file IN (or a listing) tokenised to OUT\n"
+    "  --no-cache          run without the interpreter's caches (as KVO_NO_CACHE=1)\n"
     "  -h, --help          show this help\n"
     "  --version           show the version and the optional features built in\n"
     "  --                  end of the options: what follows is the command tail\n"
@@ -211,6 +213,8 @@ int main(int argc, char** argv) {
       options.fullscreen = true;
     } else if (arg == "--virtual-clock") {
       options.virtual_clock = true;
+    } else if (arg == "--no-cache") {
+      setenv("KVO_NO_CACHE", "1", 1);  // the one switch the interpreter reads
     } else if (arg == "--keys") {
       ok = take_value(argc, argv, i, options.key_script);
     } else if (arg == "--screen") {

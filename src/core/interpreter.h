@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/text_caches.h"
 #include "core/workspace.h"
+#include "values/expression_cache.h"
 #include "values/number.h"
 #include "pc/pc_model.h"
 
@@ -61,6 +63,11 @@ struct Interpreter {
   // load failure or untrapped error), written once the front end has given
   // the terminal back, so that a full-screen terminal cannot wipe them.
   std::string host_messages;
+
+  // What lookups derive from the text, kept while it stays unchanged
+  // (see text_caches.h); the derivations themselves are const.
+  mutable TextCaches caches;
+  ExpressionCache expressions;
 };
 
 }  // namespace kvo

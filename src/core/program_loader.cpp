@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint8_t kLF = 0x0A;
 constexpr uint8_t kTab = 0x09;
-constexpr size_t kEndMarkerSize = 3;
 constexpr size_t kLineBufferCapacity = 255;  // typed bytes before the CR
 // Bytes the interpreter keeps free between the program and the stack.
 constexpr uint32_t kLoadStackMargin = 257;
@@ -130,7 +129,7 @@ size_t tokenised_image_length(std::span<const uint8_t> bytes) {
     p = next;
   }
   if (p >= bytes.size()) return 0;
-  if (p == 0 && bytes.size() == kEndMarkerSize) return kEndMarkerSize;  // an empty program
+  if (p == 0 && bytes.size() == size_t(kEndMarkerSize)) return kEndMarkerSize;  // an empty program
   if (p + kEndMarkerSize > bytes.size() || bytes[p + 1] != 0xFF || bytes[p + 2] != 0xFF) return 0;
   return p + kEndMarkerSize;
 }

@@ -24,18 +24,30 @@ void check_program(Interpreter& in) {
       throw PromptRestart{};
     }
   }
-  in.ws.set_top(uint16_t(p + 3));
+  in.ws.set_top(uint16_t(p + kEndMarkerSize));
 }
+
+namespace {
+
+// The end marker's number rewritten as 65535, the variables cleared, and
+// the program remembered as checked.
+void finish_sealing(Interpreter& in) {
+  in.mem.set_word(uint16_t(in.ws.top() - 2), 0xFFFF);
+  clear_variables(in);
+  in.caches.remember_program(in.mem.writes(), in.ws.page(), in.ws.top());
+}
+
+}  // namespace
 
 void seal_program(Interpreter& in) {
   check_program(in);
-  in.mem.set_word(uint16_t(in.ws.top() - 2), 0xFFFF);
-  clear_variables(in);
+  finish_sealing(in);
 }
 
-LineSearch find_line(const Interpreter& in, uint16_t number) {
-  const BasicMemory& mem = in.mem;
-  uint16_t p = in.ws.page();
+namespace {
+
+LineSearch search_lines(const BasicMemory& mem, uint16_t page, uint16_t number) {
+  uint16_t p = page;
   if (mem.byte(p) == 0) return {p, false};
   // The end marker's number 65535 stops the walk; a zero length byte does
   // too, in case the marker's number has been overwritten.
@@ -44,10 +56,36 @@ LineSearch find_line(const Interpreter& in, uint16_t number) {
   return {p, mem.byte(p) != 0 && line_number_at(mem, p) == number};
 }
 
+// The search again, watching the bytes it read: PAGE, and the length and
+// number of every line it passed and of the one it stopped at.
+void remember_line(const Interpreter& in, uint16_t number, LineSearch at) {
+  const BasicMemory& mem = in.mem;
+  WriteTracker& writes = mem.writes();
+  const uint32_t epoch = writes.epoch();
+  writes.watch(ws::kPage, 2);
+  uint16_t p = in.ws.page();
+  for (uint32_t n = 0; n < 0x10000; ++n) {
+    writes.watch(p, kLineHeaderSize);
+    if (p == at.position) break;
+    p = uint16_t(p + mem.byte(p));
+  }
+  in.caches.remember(LineCacheEntry{epoch, number, at.position, at.found});
+}
+
+}  // namespace
+
+LineSearch find_line(const Interpreter& in, uint16_t number) {
+  if (!in.caches.enabled()) return search_lines(in.mem, in.ws.page(), number);
+  if (const LineCacheEntry* e = in.caches.line(in.mem.writes(), number)) return {e->position, e->found};
+  const LineSearch at = search_lines(in.mem, in.ws.page(), number);
+  remember_line(in, number, at);
+  return at;
+}
+
 uint16_t find_token_line(const Interpreter& in, uint8_t token, uint16_t line) {
   const BasicMemory& mem = in.mem;
   for (uint16_t p = line; mem.byte(p) != 0; p = uint16_t(p + mem.byte(p)))
-    if (mem.byte(uint16_t(p + 3)) == token) return uint16_t(p + 4);
+    if (mem.byte(uint16_t(p + kLineTextOffset)) == token) return uint16_t(p + kLineTextOffset + 1);
   return 0;
 }
 
@@ -62,7 +100,7 @@ void delete_line(Interpreter& in, uint16_t line) {
 void new_program(Interpreter& in) {
   uint16_t page = in.ws.page();
   in.mem.set_byte(page, 0);
-  in.ws.set_top(uint16_t(page + 3));
+  in.ws.set_top(uint16_t(page + kEndMarkerSize));
   clear_variables(in);
 }
 
@@ -86,12 +124,16 @@ uint16_t line_of_position(const Interpreter& in, uint16_t p) {
   return 0;
 }
 
+// Storing a line walks the program at most once (to find the place): the
+// check before is skipped while nothing has written into the program since
+// it was last checked, and the check after is not needed, since the records
+// on either side of the new one are the checked ones.
 void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length) {
-  check_program(in);
-  LineSearch at = find_line(in, number);
+  if (!in.caches.program_unchanged(in.mem.writes(), in.ws.page(), in.ws.top())) check_program(in);
+  LineSearch at = search_lines(in.mem, in.ws.page(), number);
   // The room check comes first and counts the line being replaced as freed,
   // so a replacement that does not fit leaves the old line in place.
-  int length = text_length + 4;
+  int length = text_length + kLineHeaderSize + 1;
   if (text_length != 0) {
     const uint32_t freed = at.found ? in.mem.byte(at.position) : 0;
     if (in.ws.top() - freed + length + kStackMargin >= in.sp) signal_error(err::kNoRoom);
@@ -105,11 +147,11 @@ void store_line(Interpreter& in, uint16_t number, uint16_t text, int text_length
   uint16_t p = at.position;
   mem.copy(uint16_t(p + length), p, old_top - p);
   mem.set_byte(p, uint8_t(length));
-  mem.set_word(uint16_t(p + 1), number);
-  mem.copy(uint16_t(p + 3), text, uint32_t(text_length));
+  mem.set_word(uint16_t(p + kLineNumberOffset), number);
+  mem.copy(uint16_t(p + kLineTextOffset), text, uint32_t(text_length));
   mem.set_byte(uint16_t(p + length - 1), kCR);
   in.ws.set_top(uint16_t(old_top + length));
-  seal_program(in);
+  finish_sealing(in);
 }
 
 }  // namespace kvo

@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
+#include "core/formats.h"
 #include "core/interpreter.h"
 
 namespace kvo {
 
-constexpr uint8_t kCR = 0x0D;
-constexpr int kMaxLineText = 251;  // tokenised text bytes in one ProgramLine
 
 struct LineSearch {
   uint16_t position;  // the first line whose number is not below the one sought
@@ -20,7 +19,7 @@ struct LineSearch {
 };
 
 inline uint16_t line_number_at(const BasicMemory& mem, uint16_t line) {
-  return mem.word(uint16_t(line + 1));
+  return mem.word(uint16_t(line + kLineNumberOffset));
 }
 
 // Walks the records from PAGE and sets TOP. A damaged program prints "Bad

@@ -18,6 +18,7 @@ constexpr bool is_name_start_char(uint8_t c) { return (c >= 'A' && c <= 'Z') || 
 // Moves pos past any spaces. A trip round the whole of memory is the most
 // it can take, which only damaged memory needs.
 inline void skip_spaces(const BasicMemory& mem, uint16_t& pos) {
+  if (mem.byte(pos) != ' ') [[likely]] return;
   for (uint32_t n = 0; n < 0x10000 && mem.byte(pos) == ' '; ++n) ++pos;
 }
 inline uint16_t after_spaces(const BasicMemory& mem, uint16_t pos) {

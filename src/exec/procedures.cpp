@@ -1,6 +1,8 @@
 #include "exec/procedures.h"
 
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 #include "core/errors.h"
 #include "core/program_store.h"
@@ -8,6 +10,7 @@
 #include "exec/control_stack.h"
 #include "exec/machine_stack.h"
 #include "exec/statement_loop.h"
+#include "values/heap_records.h"
 #include "values/variables.h"
 
 namespace kvo {
@@ -34,21 +37,17 @@ uint16_t list_head_address(bool is_fn) { return is_fn ? ws::kFnList : ws::kProcL
 // left on the link word a new record would go into.
 uint16_t find_definition(const Interpreter& in, bool is_fn, uint16_t name, int n, uint16_t& last_link) {
   const BasicMemory& mem = in.mem;
-  last_link = list_head_address(is_fn);
-  for (int guard = 0; guard < 0x8000; ++guard) {
-    uint16_t record = mem.word(last_link);
-    if (record == 0) return 0;
+  return walk_records(mem, list_head_address(is_fn), last_link, [&](uint16_t record) {
+    const uint16_t stored = uint16_t(record + kRecordNameOffset);
     int i = 0;
-    while (i < n && mem.byte(uint16_t(record + 2 + i)) == mem.byte(uint16_t(name + i))) ++i;
-    if (i == n && mem.byte(uint16_t(record + 2 + n)) == 0) return record;
-    last_link = record;
-  }
-  return 0;
+    while (i < n && mem.byte(uint16_t(stored + i)) == mem.byte(uint16_t(name + i))) ++i;
+    return i == n && mem.byte(uint16_t(stored + n)) == 0;
+  });
 }
 
 // The definition position a record holds.
 uint16_t definition_position(const Interpreter& in, uint16_t record, int n) {
-  return in.mem.word(uint16_t(record + 2 + n + 1));
+  return in.mem.word(uint16_t(record + kRecordNameOffset + n + 1));
 }
 
 void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
@@ -59,20 +58,13 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
   bool has_parameters = mem.byte(uint16_t(name + n - 1)) == '(';
   uint16_t position = uint16_t(name + n - (has_parameters ? 1 : 0));
   if (record != 0) {
-    mem.set_word(uint16_t(record + 2 + n + 1), position);
+    mem.set_word(uint16_t(record + kRecordNameOffset + n + 1), position);
     return;
   }
   uint8_t last = mem.byte(uint16_t(name + n - (has_parameters ? 2 : 1)));
   int value_size = last == '$' || last == '%' ? 4 : 5;
-  record = in.ws.heap_top();
-  mem.set_word(link, record);
-  mem.set_word(record, 0);
-  mem.copy(uint16_t(record + 2), name, uint32_t(n));
-  mem.set_byte(uint16_t(record + 2 + n), 0);
-  mem.fill(uint16_t(record + 3 + n), uint32_t(value_size), 0);
-  mem.set_word(uint16_t(record + 3 + n), position);
-  in.ws.set_heap_top(uint16_t(record + 3 + n + value_size));
-  check_stack_room(in);
+  // The data is the body's position, in a slot the size of the result's.
+  append_record(in, link, name, uint32_t(n), uint32_t(value_size), position);
 }
 
 // Pushes a LocalFrame holding the current value of var.
@@ -87,17 +79,23 @@ void push_local(Interpreter& in, VariableRef var) {
     } else {
       while (length < 255 && mem.byte(uint16_t(text + length)) != kCR) ++length;
     }
-    in.sp -= length;
+    in.sp = moved_stack_pointer(in.sp, -int32_t(length));
     mem.copy(uint16_t(in.sp), text, length);
     push_word(in, uint16_t(var.type << 8 | length));
+    push_word(in, var.address);
+    push_word(in, frame::kLocalTag);
   } else {
-    Number v = load_numeric(in, var);
-    push_word(in, uint16_t(v.word));
-    push_word(in, uint16_t(v.word >> 16));
-    push_word(in, uint16_t(var.type << 8 | v.exponent));
+    // The whole frame in one write: tag, address, exponent and type, high
+    // word, low word (from the stack pointer up).
+    const Number v = load_numeric(in, var);
+    const uint16_t words[frame::kLocalNumberSize / 2] = {frame::kLocalTag, var.address,
+                                                         uint16_t(var.type << 8 | v.exponent),
+                                                         uint16_t(v.word >> 16), uint16_t(v.word)};
+    uint8_t bytes[frame::kLocalNumberSize];
+    std::memcpy(bytes, words, sizeof bytes);
+    in.sp = moved_stack_pointer(in.sp, -frame::kLocalNumberSize);
+    mem.set_bytes(uint16_t(in.sp), bytes);
   }
-  push_word(in, var.address);
-  push_word(in, frame::kLocalTag);
   check_stack_room(in);
 }
 
@@ -136,7 +134,15 @@ bool unwind_to(Interpreter& in, uint16_t tag) {
 // call's `(`; both end after their `)`.
 void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
   BasicMemory& mem = in.mem;
-  std::array<VariableRef, kMaxParameters> formals;
+  // Filled as the formals are read; left uninitialised, since a call
+  // should not pay for clearing slots it never uses.
+  struct Formal {
+    uint16_t address;
+    uint8_t type;
+    operator VariableRef() const { return {address, type}; }
+  };
+  static_assert(std::is_trivially_default_constructible_v<Formal>);
+  std::array<Formal, kMaxParameters> formals;
   int count = 0;
   for (;;) {
     skip_spaces(mem, def);
@@ -144,7 +150,7 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
     Lookup found = find_variable(in, def);
     if (found.status == LookupStatus::kNotAName) signal_error(err::kArguments);
     VariableRef var = found.found() ? found.ref : create_variable(in, def, found.link);
-    formals[count++] = var;
+    formals[count++] = Formal{var.address, var.type};
     push_local(in, var);
     skip_spaces(mem, def);
     if (mem.byte(def) == ',') {

@@ -77,7 +77,7 @@ uint16_t next_line(Interpreter& in, uint16_t line) {
     print_char(in, ']');
     print_char(in, ' ');
   }
-  return uint16_t(line + 3);
+  return uint16_t(line + kLineTextOffset);
 }
 
 bool end_of_statement(const Interpreter& in, uint16_t& pos) {

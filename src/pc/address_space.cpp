@@ -9,6 +9,7 @@ AddressSpace::AddressSpace() : ram_(new uint8_t[kAddressSpaceSize]()) {}
 void SegmentView::copy(uint16_t to, uint16_t from, uint32_t count) {
   if (count == 0) return;
   count = count > 0x10000 ? 0x10000 : count;
+  writes_->note_range(to, count);
   // Fast path: neither range wraps.
   if (uint32_t(to) + count <= 0x10000 && uint32_t(from) + count <= 0x10000) {
     std::memmove(base_ + to, base_ + from, count);
@@ -25,6 +26,7 @@ void SegmentView::copy(uint16_t to, uint16_t from, uint32_t count) {
 
 void SegmentView::fill(uint16_t at, uint32_t count, uint8_t value) {
   count = count > 0x10000 ? 0x10000 : count;
+  writes_->note_range(at, count);
   for (uint32_t i = 0; i < count; ++i) base_[uint16_t(at + i)] = value;
 }
 

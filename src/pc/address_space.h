@@ -7,8 +7,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <memory>
+
+#include "pc/write_tracker.h"
 
 namespace kvo {
 
@@ -51,6 +55,7 @@ class AddressSpace {
       return;
     }
     ram_[linear] = value;
+    if ((linear >> 16) == (kBasicSegment >> 12)) basic_writes_.note(uint16_t(linear));
   }
   uint16_t read16(uint32_t linear) {
     return uint16_t(read8(linear) | (read8(linear + 1) << 8));
@@ -65,6 +70,10 @@ class AddressSpace {
   uint8_t* ram() { return ram_.get(); }
   uint8_t* segment_base(uint16_t segment) { return ram_.get() + (uint32_t(segment) << 4); }
 
+  // Every write into BASIC memory (segment 0x1000), by whatever path, is
+  // noted here; writers that use ram() directly note their own.
+  WriteTracker& basic_writes() { return basic_writes_; }
+
  private:
   bool is_display(uint32_t linear) const {
     return display_ != nullptr && linear >= kDisplayMemoryStart && linear < kDisplayMemoryEnd;
@@ -72,41 +81,95 @@ class AddressSpace {
 
   std::unique_ptr<uint8_t[]> ram_;
   DisplayMemory* display_ = nullptr;
+  WriteTracker basic_writes_;
 };
+
+static_assert(std::endian::native == std::endian::little, "BASIC memory's words are copied as host words");
 
 // The interpreter's fast view of one 64 KiB segment (BASIC memory).
 // Addresses are 16-bit offsets and wrap inside the segment, so no access
-// can leave it. Multi-byte values are little-endian.
+// can leave it. Multi-byte values are little-endian. Every write is noted
+// in the segment's write tracker.
 class SegmentView {
  public:
-  explicit SegmentView(uint8_t* base) : base_(base) {}
+  explicit SegmentView(uint8_t* base, WriteTracker& writes = WriteTracker::unused())
+      : base_(base), writes_(&writes) {}
 
   uint8_t byte(uint16_t a) const { return base_[a]; }
-  void set_byte(uint16_t a, uint8_t v) { base_[a] = v; }
+  void set_byte(uint16_t a, uint8_t v) {
+    base_[a] = v;
+    writes_->note(a);
+  }
 
   uint16_t word(uint16_t a) const {
-    return uint16_t(base_[a] | (base_[uint16_t(a + 1)] << 8));
+    if (a != 0xFFFF) [[likely]] {
+      uint16_t v;
+      std::memcpy(&v, base_ + a, 2);
+      return v;
+    }
+    return uint16_t(base_[a] | (base_[0] << 8));
   }
   void set_word(uint16_t a, uint16_t v) {
-    base_[a] = uint8_t(v);
-    base_[uint16_t(a + 1)] = uint8_t(v >> 8);
+    if (a != 0xFFFF) [[likely]] {
+      std::memcpy(base_ + a, &v, 2);
+    } else {
+      base_[a] = uint8_t(v);
+      base_[0] = uint8_t(v >> 8);
+    }
+    writes_->note_span(a, 2);
   }
   uint32_t dword(uint16_t a) const {
+    if (a <= 0xFFFC) [[likely]] {
+      uint32_t v;
+      std::memcpy(&v, base_ + a, 4);
+      return v;
+    }
     return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
   }
   void set_dword(uint16_t a, uint32_t v) {
-    set_word(a, uint16_t(v));
-    set_word(uint16_t(a + 2), uint16_t(v >> 16));
+    if (a <= 0xFFFC) [[likely]] {
+      std::memcpy(base_ + a, &v, 4);  // the host is little-endian, as the guest
+    } else {
+      for (unsigned i = 0; i < 4; ++i) base_[uint16_t(a + i)] = uint8_t(v >> (8 * i));
+    }
+    writes_->note_span(a, 4);
+  }
+  // 1 to 16 bytes from bytes (outside BASIC memory) at a, wrapping.
+  template <unsigned N>
+  void set_bytes(uint16_t a, const uint8_t (&bytes)[N]) {
+    static_assert(N >= 1 && N <= 16);
+    if (a <= 0x10000 - N) [[likely]] {
+      std::memcpy(base_ + a, bytes, N);
+    } else {
+      for (unsigned i = 0; i < N; ++i) base_[uint16_t(a + i)] = bytes[i];
+    }
+    writes_->note_span(a, N);
+  }
+  // A five-byte numeric slot: word then exponent.
+  void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
+    if (a <= 0xFFFB) [[likely]] {
+      std::memcpy(base_ + a, &word, 4);
+      base_[a + 4] = byte;
+    } else {
+      for (unsigned i = 0; i < 4; ++i) base_[uint16_t(a + i)] = uint8_t(word >> (8 * i));
+      base_[uint16_t(a + 4)] = byte;
+    }
+    writes_->note_span(a, 5);
   }
 
   // Copies with wrap-around; regions may overlap (memmove semantics).
   void copy(uint16_t to, uint16_t from, uint32_t count);
   void fill(uint16_t at, uint32_t count, uint8_t value);
 
+  // The bytes themselves, for code that reads runs of them. Whoever writes
+  // through the pointer must say so with note_written.
   uint8_t* base() const { return base_; }
+  void note_written(uint16_t at, uint32_t count) const { writes_->note_range(at, count); }
+  WriteTracker& writes() const { return *writes_; }
 
  private:
   uint8_t* base_;
+  WriteTracker* writes_;
 };
 
 using BasicMemory = SegmentView;

@@ -68,7 +68,7 @@ class PcModel {
   Teletype teletype;
 
   // BASIC memory: the 64 KiB at segment 0x1000.
-  BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment)); }
+  BasicMemory basic_memory() { return BasicMemory(memory.segment_base(kBasicSegment), memory.basic_writes()); }
 
  private:
   void on_timer_tick() {

@@ -91,6 +91,21 @@ void dim_item(Interpreter& in, uint16_t& pos) {
 
 }  // namespace
 
+void check_dimensioned(const Interpreter& in, VariableRef array) {
+  if (in.mem.byte(array.address) == 0) signal_error(err::kArray);
+}
+
+VariableRef single_subscript_element(const Interpreter& in, VariableRef array, int32_t subscript_value) {
+  const BasicMemory& mem = in.mem;
+  const uint16_t descriptor = array.address;
+  const uint16_t subscript = uint16_t(subscript_value);
+  if (subscript >= mem.word(size_address(descriptor, 0))) signal_error(err::kSubscript);
+  const int dimensions = mem.byte(descriptor);
+  if (dimensions != 1) signal_error(err::kMissingComma);
+  const uint32_t offset = subscript * element_size(array.type);
+  return {uint16_t(size_address(descriptor, 1) + offset), array.type};
+}
+
 VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   const uint16_t descriptor = array.address;

@@ -22,6 +22,13 @@ namespace kvo {
 // (too few subscripts), "Missing )" (too many).
 VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos);
 
+// element_reference in two halves, for a reference written with one
+// subscript whose value is found in between: the "Array" check before the
+// subscript, then the element (with "Subscript", and "Missing ," when the
+// array has more dimensions).
+void check_dimensioned(const Interpreter& in, VariableRef array);
+VariableRef single_subscript_element(const Interpreter& in, VariableRef array, int32_t subscript);
+
 // The DIM statement, pos after DIM and its spaces: items separated by
 // commas; pos ends after the last item.
 void dim_statement(Interpreter& in, uint16_t& pos);

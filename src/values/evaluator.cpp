@@ -1,10 +1,13 @@
 #include "values/evaluator.h"
 
 #include <array>
+#include <cstring>
 
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/tokens.h"
 #include "exec/machine_stack.h"
+#include "values/arrays.h"
 #include "values/functions.h"
 #include "values/indirection.h"
 #include "values/number_format.h"
@@ -13,7 +16,6 @@
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kQuote = '"';
 
 // Binary operators and their precedence levels, lowest first. Every level is
@@ -89,21 +91,18 @@ class Nesting {
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
 void push_number(Interpreter& in, Number n, uint8_t op_code) {
-  push_dword(in, n.word);
-  push_byte(in, n.exponent);
-  push_byte(in, op_code);
+  uint8_t bytes[6] = {op_code, n.exponent};
+  std::memcpy(bytes + 2, &n.word, 4);
+  in.sp = moved_stack_pointer(in.sp, -6);
+  in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
 Number pop_number(Interpreter& in) {
-  pop_byte(in);
-  const uint8_t exponent = pop_byte(in);
-  const uint32_t word = pop_dword(in);
-  return Number{word, exponent};
+  const uint16_t at = uint16_t(in.sp);
+  const Number n{in.mem.dword(uint16_t(at + 2)), in.mem.byte(uint16_t(at + 1))};
+  in.sp = moved_stack_pointer(in.sp, 6);
+  return n;
 }
 
-// The pending string's bytes start two bytes above the stack pointer.
-uint16_t pending_string_bytes(const Interpreter& in) { return uint16_t(in.sp + 2); }
-uint8_t pending_string_length(const Interpreter& in) { return in.mem.byte(uint16_t(in.sp + 1)); }
-void drop_pending_string(Interpreter& in) { in.sp = (in.sp + 2 + pending_string_length(in)) & 0x1FFFF; }
 
 int compare_bytes(const BasicMemory& mem, uint16_t a, uint8_t a_length, uint16_t b, uint8_t b_length) {
   const uint8_t common = a_length < b_length ? a_length : b_length;
@@ -117,11 +116,11 @@ int compare_bytes(const BasicMemory& mem, uint16_t a, uint8_t a_length, uint16_t
 // Left string on the stack + right string: the right one moves up first (it
 // may already sit in the accumulator), then the left one comes under it.
 StringRef concatenate(Interpreter& in, StringRef right) {
-  const uint8_t left_length = pending_string_length(in);
+  const uint8_t left_length = waiting_string_length(in);
   if (left_length + right.length > kMaxStringLength) signal_error(err::kStringTooLong);
   in.mem.copy(uint16_t(kStringAccumulator + left_length), right.address, right.length);
-  in.mem.copy(kStringAccumulator, pending_string_bytes(in), left_length);
-  drop_pending_string(in);
+  in.mem.copy(kStringAccumulator, waiting_string_bytes(in), left_length);
+  drop_waiting_string(in);
   return {kStringAccumulator, uint8_t(left_length + right.length)};
 }
 
@@ -143,9 +142,9 @@ Value apply_operator(Interpreter& in, uint16_t& pos, const BinaryOperator& op, u
   const Value right = binary_expression(in, pos, op.level);
   if (!right.is_string) signal_error(err::kTypeMismatch);
   if (op.apply) return Value::of(concatenate(in, right.string));
-  const int order = compare_bytes(in.mem, pending_string_bytes(in), pending_string_length(in), right.string.address,
+  const int order = compare_bytes(in.mem, waiting_string_bytes(in), waiting_string_length(in), right.string.address,
                                   right.string.length);
-  drop_pending_string(in);
+  drop_waiting_string(in);
   return Value::of(truth((relation_of_order(order) & relation) != 0));
 }
 
@@ -197,7 +196,7 @@ StringRef string_literal(Interpreter& in, uint16_t& pos) {
   int length = 0;
   for (;;) {
     uint8_t c = in.mem.byte(pos++);
-    if (c == kCr) signal_error(err::kMissingQuote);
+    if (c == kCR) signal_error(err::kMissingQuote);
     if (c == kQuote) {
       if (in.mem.byte(pos) != kQuote) break;
       ++pos;
@@ -206,6 +205,23 @@ StringRef string_literal(Interpreter& in, uint16_t& pos) {
     in.mem.set_byte(uint16_t(kStringAccumulator + length++), c);
   }
   return {kStringAccumulator, uint8_t(length)};
+}
+
+// A decimal constant in the text, read once per text position while its
+// bytes stay as they are (the reader looks at most two bytes past the end).
+Number numeric_constant(Interpreter& in, uint16_t& pos) {
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return read_number(in.mem, pos);
+  WriteTracker& writes = in.mem.writes();
+  if (const ConstantCacheEntry* e = in.caches.constant_at(writes, pos)) {
+    pos = e->end;
+    return e->value;
+  }
+  const uint32_t epoch = writes.epoch();
+  const uint16_t text = pos;
+  const Number value = read_number(in.mem, pos);
+  writes.watch(text, uint16_t(pos - text) + 3u);
+  in.caches.remember(ConstantCacheEntry{epoch, text, pos, value});
+  return value;
 }
 
 Value read_reference(Interpreter& in, VariableRef ref) {
@@ -242,6 +258,176 @@ Value prefix_operand(Interpreter& in, uint16_t& pos, uint8_t c) {
   }
 }
 
+// Decodes the expression at pos into steps, mirroring binary_expression
+// over the text, for the forms it can: operands that are cached plain
+// numeric variables or cached decimal constants, and binary operators. Pure:
+// reads the text and the caches, writes nothing but the entry.
+class ExpressionDecoder {
+ public:
+  ExpressionDecoder(const Interpreter& in, CompiledExpression& out) : in_(in), out_(out) {}
+
+  bool expression(uint16_t& pos, uint8_t limit) {
+    if (!operand(pos)) return false;
+    uint8_t last = kOperandLevel;
+    for (;;) {
+      uint16_t at = pos;
+      skip_spaces(in_.mem, at);
+      const uint8_t byte = in_.mem.byte(at);
+      const BinaryOperator* op = operator_for(byte);
+      if (op == nullptr || op->level <= limit || op->level > last) break;
+      if (op->level == last && op->level == kComparisonLevel) break;
+      pos = uint16_t(at + 1);
+      uint8_t relation = 0;
+      if (!op->apply) {
+        relation = relation_bit(byte);
+        uint16_t next = pos;
+        skip_spaces(in_.mem, next);
+        const uint8_t second = relation_bit(in_.mem.byte(next));
+        if (second == relation) return false;  // an error: left to the evaluator
+        if (second != 0) {
+          pos = uint16_t(next + 1);
+          relation |= second;
+        }
+      }
+      if (!emit({ExpressionStep::kPush, op->apply ? op->byte : relation, 0, {}})) return false;
+      if (!expression(pos, op->level)) return false;
+      const auto index = uint8_t(op - kBinaryOperators);
+      if (!emit({op->apply ? ExpressionStep::kApply : ExpressionStep::kCompare, op->apply ? index : relation, 0, {}}))
+        return false;
+      last = op->level;
+    }
+    return true;
+  }
+
+ private:
+  bool operand(uint16_t& pos) {
+    const BasicMemory& mem = in_.mem;
+    WriteTracker& writes = mem.writes();
+    skip_spaces(mem, pos);
+    const uint8_t c = mem.byte(pos);
+    if ((c >= '0' && c <= '9') || c == '.') {
+      const ConstantCacheEntry* e = in_.caches.constant_at(writes, pos);
+      if (e == nullptr) return false;
+      pos = e->end;
+      return emit({ExpressionStep::kConstant, 0, 0, e->value});
+    }
+    if (is_name_start_char(c) || (c == '@' && mem.byte(uint16_t(pos + 1)) == '%')) {
+      const NameCacheEntry* e = in_.caches.name_at(writes, pos);
+      if (e == nullptr || is_string_type(e->type)) return false;
+      if (e->is_array) return element(pos, *e);
+      if (!e->plain) return false;
+      pos = e->end;
+      return emit({ExpressionStep::kVariable, e->type, e->value, {}});
+    }
+    return false;
+  }
+
+  // An element with one subscript, not followed by binary indirection.
+  bool element(uint16_t& pos, const NameCacheEntry& array) {
+    const BasicMemory& mem = in_.mem;
+    pos = uint16_t(array.end + 1);  // after the '('
+    if (!emit({ExpressionStep::kElementBegin, array.type, array.value, {}})) return false;
+    if (!expression(pos, 0)) return false;
+    skip_spaces(mem, pos);
+    if (mem.byte(pos) != ')') return false;
+    ++pos;
+    const uint8_t after = mem.byte(after_spaces(mem, pos));
+    if (after == '?' || after == '!') return false;
+    return emit({ExpressionStep::kElementEnd, array.type, array.value, {}});
+  }
+
+  bool emit(ExpressionStep step) {
+    if (out_.step_count == CompiledExpression::kMaxSteps) return false;
+    out_.steps[out_.step_count++] = step;
+    return true;
+  }
+
+  const Interpreter& in_;
+  CompiledExpression& out_;
+};
+
+// Makes the entry for the expression just evaluated from text to end.
+void decode_expression(Interpreter& in, CompiledExpression& entry, uint16_t text, uint16_t end) {
+  WriteTracker& writes = in.mem.writes();
+  entry = CompiledExpression{};
+  entry.epoch = writes.epoch();
+  entry.text = text;
+  entry.end = end;
+  uint16_t pos = text;
+  ExpressionDecoder decoder(in, entry);
+  entry.compiled = decoder.expression(pos, 0) && pos == end;
+  if (!entry.compiled) return;
+  // The text up to the byte that ended it.
+  writes.watch(text, uint16_t(after_spaces(in.mem, end) - text) + 1u);
+}
+
+// The steps, with the memory effects of evaluating the text: the room check
+// before each operand, the pending operands pushed and popped.
+Number run_expression(Interpreter& in, const CompiledExpression& entry) {
+  // A subscript is a nested expression, as its evaluation counts one; an
+  // error leaves the count as the evaluator's own unwinding leaves it.
+  struct DepthRestore {
+    Interpreter& in;
+    uint32_t depth;
+    ~DepthRestore() { in.expression_depth = depth; }
+  } restore{in, in.expression_depth};
+  Number left;
+  for (int i = 0; i < entry.step_count; ++i) {
+    const ExpressionStep& s = entry.steps[i];
+    switch (s.kind) {
+      case ExpressionStep::kVariable:
+        check_stack_room(in);
+        left = load_numeric(in, VariableRef{s.address, s.code});
+        break;
+      case ExpressionStep::kConstant:
+        check_stack_room(in);
+        left = s.value;
+        break;
+      case ExpressionStep::kPush: push_number(in, left, s.code); break;
+      case ExpressionStep::kApply: {
+        const Number a = pop_number(in);
+        left = kBinaryOperators[s.code].apply(a, left);
+        break;
+      }
+      case ExpressionStep::kCompare: {
+        const Number a = pop_number(in);
+        left = truth((relation_of_order(compare(a, left)) & s.code) != 0);
+        break;
+      }
+      case ExpressionStep::kElementBegin:
+        check_stack_room(in);
+        check_dimensioned(in, VariableRef{s.address, s.code});
+        if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
+        ++in.expression_depth;
+        break;
+      case ExpressionStep::kElementEnd: {
+        --in.expression_depth;
+        const VariableRef ref = single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(left));
+        left = load_numeric(in, ref);
+        break;
+      }
+    }
+  }
+  return left;
+}
+
+// evaluate() for text worth caching: the decoded steps when there are
+// some, else the text (and a try at decoding it for next time).
+Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
+  CompiledExpression& entry = in.expressions.slot(pos);
+  const bool known = entry.text == pos && entry.epoch == in.mem.writes().epoch();
+  Nesting nesting(in);
+  if (known && entry.compiled) {
+    const Number v = run_expression(in, entry);
+    pos = entry.end;
+    return Value::of(v);
+  }
+  const uint16_t text = pos;
+  const Value v = binary_expression(in, pos, 0);
+  if (!known && !v.is_string) decode_expression(in, entry, text, pos);
+  return v;
+}
+
 }  // namespace
 
 Value evaluate_operand(Interpreter& in, uint16_t& pos) {
@@ -271,13 +457,14 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
     }
     default: break;
   }
-  if ((c >= '0' && c <= '9') || c == '.') return Value::of(read_number(in.mem, pos));
+  if ((c >= '0' && c <= '9') || c == '.') return Value::of(numeric_constant(in, pos));
   // @% is the one variable whose name starts with `@`.
   if (is_name_start_char(c) || (c == '@' && in.mem.byte(uint16_t(pos + 1)) == '%')) return variable_operand(in, pos);
   signal_error(err::kSyntax);
 }
 
 Value evaluate(Interpreter& in, uint16_t& pos) {
+  if (in.caches.enabled() && is_cached_text(pos, in.sp)) return evaluate_with_cache(in, pos);
   Nesting nesting(in);
   return binary_expression(in, pos, 0);
 }
@@ -300,7 +487,7 @@ StringRef operand_string(Interpreter& in, uint16_t& pos) {
 
 StringRef copy_to_accumulator(Interpreter& in, StringRef s) {
   in.mem.copy(kStringAccumulator, s.address, s.length);
-  in.mem.set_byte(uint16_t(kStringAccumulator + s.length), kCr);
+  in.mem.set_byte(uint16_t(kStringAccumulator + s.length), kCR);
   return {kStringAccumulator, s.length};
 }
 
@@ -324,16 +511,16 @@ bool accept_comma(Interpreter& in, uint16_t& pos) {
 }
 
 void push_string(Interpreter& in, StringRef s, uint8_t op_code) {
-  in.sp = (in.sp - s.length) & 0x1FFFF;
+  in.sp = moved_stack_pointer(in.sp, -s.length);
   in.mem.copy(uint16_t(in.sp), s.address, s.length);
   push_byte(in, s.length);
   push_byte(in, op_code);
 }
 
 StringRef pop_string_to_accumulator(Interpreter& in) {
-  const uint8_t length = pending_string_length(in);
-  in.mem.copy(kStringAccumulator, pending_string_bytes(in), length);
-  drop_pending_string(in);
+  const uint8_t length = waiting_string_length(in);
+  in.mem.copy(kStringAccumulator, waiting_string_bytes(in), length);
+  drop_waiting_string(in);
   return {kStringAccumulator, length};
 }
 

@@ -90,6 +90,7 @@ Value str_function(Interpreter& in, uint16_t& pos) {
   const Number n = operand_number(in, pos);
   const size_t length = hex ? format_hex(n, accumulator_bytes(in))
                             : format_number(n, str_format_spec(in.ws.print_format()), accumulator_bytes(in));
+  in.mem.note_written(kStringAccumulator, uint32_t(length));
   return Value::of(StringRef{kStringAccumulator, uint8_t(length)});
 }
 

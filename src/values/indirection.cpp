@@ -1,9 +1,10 @@
 #include "values/indirection.h"
 
+#include "core/formats.h"
+
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
 
 constexpr uint8_t type_of_operator(uint8_t op) {
   return op == '?' ? type_code::kByte : op == '!' ? type_code::kInteger : type_code::kStringAtAddress;
@@ -27,7 +28,7 @@ VariableRef binary_indirection(Interpreter& in, Number base, uint16_t& pos) {
 
 StringRef read_string_at(Interpreter& in, uint16_t address) {
   int length = 0;
-  while (length < kMaxStringLength && in.mem.byte(uint16_t(address + length)) != kCr) ++length;
+  while (length < kMaxStringLength && in.mem.byte(uint16_t(address + length)) != kCR) ++length;
   in.mem.copy(kStringAccumulator, address, uint32_t(length));
   return {kStringAccumulator, uint8_t(length)};
 }

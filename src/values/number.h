@@ -33,8 +33,7 @@ inline Number load_number(const BasicMemory& mem, uint16_t at) {
   return Number{mem.dword(at), mem.byte(uint16_t(at + 4))};
 }
 inline void store_number_slot(BasicMemory& mem, uint16_t at, Number v) {
-  mem.set_dword(at, v.word);
-  mem.set_byte(uint16_t(at + 4), v.exponent);
+  mem.set_word_and_byte(at, v.word, v.exponent);
 }
 
 // Conversions. to_int raises "Too big" for magnitudes of 2^31 and more.

@@ -7,6 +7,7 @@
 // divisions. Both use only the rounded real operations.
 #include "values/number_format.h"
 
+#include "core/formats.h"
 #include "core/errors.h"
 
 namespace kvo {
@@ -62,7 +63,6 @@ Number power_of_ten(int index) {
 
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
@@ -78,7 +78,7 @@ struct BufferReader {
   const uint8_t* text;
   std::size_t length;
   std::size_t& pos;
-  uint8_t peek() const { return pos < length ? text[pos] : kCr; }
+  uint8_t peek() const { return pos < length ? text[pos] : kCR; }
   void advance() { ++pos; }
 };
 

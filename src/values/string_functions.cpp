@@ -1,6 +1,7 @@
 #include "values/string_functions.h"
 
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/tokeniser.h"
 #include "exec/machine_stack.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr uint8_t kArgumentCode = 0;  // operator code of a waiting argument
 
-// The string on top of the machine stack, as push_string left it.
-uint8_t waiting_length(const Interpreter& in) { return in.mem.byte(uint16_t(in.sp + 1)); }
-uint16_t waiting_bytes(const Interpreter& in) { return uint16_t(in.sp + 2); }
-void drop_waiting(Interpreter& in) { in.sp = (in.sp + 2 + waiting_length(in)) & 0x1FFFF; }
 
 // The first string argument, then its comma; the string waits on the stack.
 void first_string_argument(Interpreter& in, uint16_t& pos) {
@@ -88,8 +85,8 @@ Value instr_function(Interpreter& in, uint16_t& pos) {
   }
   expect_close_bracket(in, pos);
 
-  const uint16_t s = waiting_bytes(in);
-  const uint8_t s_length = waiting_length(in);
+  const uint16_t s = waiting_string_bytes(in);
+  const uint8_t s_length = waiting_string_length(in);
   int found = 0;
   if (offset < s_length && t.length != 0 && t.length <= s_length) {
     for (int i = offset; i + t.length <= s_length && found == 0; ++i) {
@@ -98,7 +95,7 @@ Value instr_function(Interpreter& in, uint16_t& pos) {
       if (j == t.length) found = i + 1;
     }
   }
-  drop_waiting(in);
+  drop_waiting_string(in);
   return Value::of(int_value(found));
 }
 
@@ -106,17 +103,16 @@ Value instr_function(Interpreter& in, uint16_t& pos) {
 // the machine stack, so that the evaluation may use the accumulator and
 // nest further EVALs.
 Value eval_function(Interpreter& in, uint16_t& pos) {
-  constexpr uint8_t kCr = 0x0D;
   const StringRef s = copy_to_accumulator(in, operand_string(in, pos));
   const uint16_t end = tokenise(in.mem, s.address, s.address, TokeniseState::kPlain);
-  in.mem.set_byte(end, kCr);
+  in.mem.set_byte(end, kCR);
   const uint32_t length = uint16_t(end - s.address) + 1u;
   check_stack_room(in);
-  in.sp = (in.sp - length) & 0x1FFFF;
+  in.sp = moved_stack_pointer(in.sp, -int32_t(length));
   uint16_t text = uint16_t(in.sp);
   in.mem.copy(text, s.address, length);
   const Value v = evaluate(in, text);
-  in.sp = (in.sp + length) & 0x1FFFF;
+  in.sp = moved_stack_pointer(in.sp, int32_t(length));
   return v;
 }
 

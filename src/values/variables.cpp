@@ -1,22 +1,20 @@
 #include "values/variables.h"
 
+#include "core/formats.h"
 #include "core/errors.h"
+#include "core/text_caches.h"
 #include "core/tokens.h"
 #include "exec/machine_stack.h"
 #include "values/arrays.h"
 #include "values/evaluator.h"
+#include "values/heap_records.h"
 #include "values/indirection.h"
 
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
 constexpr uint16_t kStaticP = 0x0040;  // P%
 constexpr uint8_t kOptReportsErrors = 0x02;
-
-// A corrupted heap (a poked link) could chain records into a cycle; no list
-// can hold more records than fit in 64K at three bytes each.
-constexpr int kMaxRecordsPerList = 0x10000 / 3;
 
 // The type code a name gets from its last character before any '('.
 constexpr uint8_t type_of_suffix(uint8_t last) {
@@ -65,6 +63,42 @@ bool binary_indirection_follows(const BasicMemory& mem, uint16_t pos) {
   return c == '?' || c == '!';
 }
 
+// Whether a found name is the whole reference (no element, no binary
+// indirection), watching the bytes that tell: those up to the first one
+// after the name and its spaces.
+bool plain_reference(const BasicMemory& mem, const Lookup& found, uint16_t end) {
+  if (found.is_array) return false;
+  const uint16_t after = after_spaces(mem, end);
+  mem.writes().watch(end, uint16_t(after - end) + 1u);
+  const uint8_t c = mem.byte(after);
+  return is_string_type(found.ref.type) || (c != '?' && c != '!');
+}
+
+// Caches a found name with the bytes its search read: the text of the name
+// and the byte after it, the list head, and the link and name of every
+// record on the way (the found record's link is not needed, and a variable
+// created after it rewrites it). list < 0 for a static integer.
+void remember_found_name(const Interpreter& in, uint16_t text, int list, uint16_t found, const Lookup& result,
+                         uint16_t end) {
+  const BasicMemory& mem = in.mem;
+  WriteTracker& writes = mem.writes();
+  const uint32_t epoch = writes.epoch();
+  writes.watch(text, uint16_t(end - text) + 2u);
+  if (list >= 0) {
+    const uint16_t head = variable_list_head_address(list);
+    writes.watch(head, 2);
+    uint16_t link;
+    walk_records(mem, head, link, [&](uint16_t record) {
+      if (record == found) return true;
+      writes.watch(record, kRecordNameOffset + record_name_length(mem, record) + 1);
+      return false;
+    });
+    writes.watch(uint16_t(found + kRecordNameOffset), uint16_t(result.ref.address - (found + kRecordNameOffset)));
+  }
+  in.caches.remember(NameCacheEntry{epoch, text, end, result.ref.address, result.ref.type, result.is_array,
+                                    plain_reference(mem, result, end)});
+}
+
 }  // namespace
 
 bool undefined_names_read_as_p(const Interpreter& in) {
@@ -74,9 +108,20 @@ bool undefined_names_read_as_p(const Interpreter& in) {
 Lookup find_name(Interpreter& in, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   Lookup result;
+  const bool cacheable = in.caches.enabled() && is_cached_text(pos, in.sp);
+  if (cacheable) {
+    if (const NameCacheEntry* e = in.caches.name_at(mem.writes(), pos)) {
+      result.status = LookupStatus::kFound;
+      result.ref = {e->value, e->type};
+      result.is_array = e->is_array;
+      pos = e->end;
+      return result;
+    }
+  }
   if (is_static_integer(mem, pos)) {
     result.status = LookupStatus::kFound;
     result.ref = {in.ws.static_integer_address(mem.byte(pos) - '@'), type_code::kInteger};
+    if (cacheable) remember_found_name(in, pos, -1, 0, result, uint16_t(pos + 2));
     pos = uint16_t(pos + 2);
     return result;
   }
@@ -84,33 +129,38 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
   const int list = variable_list_index(first);
   if (list < 0) return result;
 
-  uint16_t link = variable_list_head_address(list);
-  uint16_t record = mem.word(link);
   const uint16_t text = uint16_t(pos + 1);
-  for (int n = 0; record != 0 && n < kMaxRecordsPerList; ++n) {
-    uint16_t value, end;
-    uint8_t type;
-    if (record_matches(mem, record, first, text, value, type, end)) {
-      result.status = LookupStatus::kFound;
-      result.ref = {value, type};
-      result.is_array = mem.byte(end) == '(';
-      pos = end;
-      return result;
-    }
-    link = record;
-    record = mem.word(record);
+  uint16_t link, value = 0, end = 0;
+  uint8_t type = 0;
+  const uint16_t record = walk_records(mem, variable_list_head_address(list), link, [&](uint16_t r) {
+    return record_matches(mem, r, first, text, value, type, end);
+  });
+  if (record != 0) {
+    result.status = LookupStatus::kFound;
+    result.ref = {value, type};
+    result.is_array = mem.byte(end) == '(';
+    if (cacheable) remember_found_name(in, pos, list, record, result, end);
+    pos = end;
+    return result;
   }
   // Not found: say whether the text names an array, for the caller's error.
-  uint16_t t = text;
-  while (is_identifier_char(mem.byte(t))) ++t;
-  if (is_suffix(mem.byte(t))) ++t;
   result.status = LookupStatus::kNotFound;
   result.link = link;
-  result.is_array = mem.byte(t) == '(';
+  result.is_array = mem.byte(name_end(mem, pos)) == '(';
   return result;
 }
 
 Lookup find_variable(Interpreter& in, uint16_t& pos) {
+  if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+    const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
+    if (e != nullptr && e->plain) {
+      Lookup result;
+      result.status = LookupStatus::kFound;
+      result.ref = {e->value, e->type};
+      pos = e->end;
+      return result;
+    }
+  }
   const uint8_t c = in.mem.byte(pos);
   if (c == '?' || c == '!' || c == '$') {
     Lookup result;
@@ -122,11 +172,9 @@ Lookup find_variable(Interpreter& in, uint16_t& pos) {
   if (result.status == LookupStatus::kNotFound) {
     // v?o and v!o need v's value: an unknown numeric v cannot be used
     // (except where unknown names stand for P%).
-    uint16_t after = uint16_t(pos + 1);
-    while (is_identifier_char(in.mem.byte(after))) ++after;
-    const uint8_t suffix = in.mem.byte(after);
-    if (suffix == '%') ++after;
-    if (!result.is_array && suffix != '$' && binary_indirection_follows(in.mem, after) &&
+    const uint16_t after = name_end(in.mem, pos);
+    const bool is_string = in.mem.byte(uint16_t(after - 1)) == '$' && after != uint16_t(pos + 1);
+    if (!result.is_array && !is_string && binary_indirection_follows(in.mem, after) &&
         !undefined_names_read_as_p(in))
       signal_error(err::kNoSuchVariable);
     return result;
@@ -142,32 +190,16 @@ Lookup find_variable(Interpreter& in, uint16_t& pos) {
 }
 
 VariableRef create_variable(Interpreter& in, uint16_t& pos, uint16_t link) {
-  BasicMemory& mem = in.mem;
-  const uint16_t record = in.ws.heap_top();
-
-  // Measure the name first, so that a record that would run past the top of
-  // memory is refused before anything is written.
-  uint16_t end = uint16_t(pos + 1);
-  while (is_identifier_char(mem.byte(end))) ++end;
-  if (is_suffix(mem.byte(end))) ++end;
+  const BasicMemory& mem = in.mem;
+  const uint16_t end = name_end(mem, pos);
   const bool array = mem.byte(end) == '(';
-  const uint16_t name_end = uint16_t(end + (array ? 1 : 0));
   const uint8_t last = mem.byte(uint16_t(end - 1));
   const uint8_t type = type_of_suffix(end == uint16_t(pos + 1) ? mem.byte(pos) : last);
-  const uint32_t tail = uint16_t(name_end - (pos + 1));
+  // The stored name is the text after its first character, with any '('.
+  const uint32_t tail = uint16_t(end + (array ? 1 : 0) - (pos + 1));
   const uint32_t value_size = type == type_code::kReal ? 5 : 4;
-  const uint32_t record_end = uint32_t(record) + 2 + tail + 1 + value_size;
-  if (record_end > 0x10000) signal_error(err::kNoRoom);
-
-  mem.set_word(link, record);
-  mem.set_word(record, 0);
-  mem.copy(uint16_t(record + 2), uint16_t(pos + 1), tail);
-  const uint16_t value = uint16_t(record + 2 + tail + 1);
-  mem.set_byte(uint16_t(value - 1), 0);
-  mem.fill(value, value_size, 0);
-  in.ws.set_heap_top(uint16_t(record_end));
+  const uint16_t value = append_record(in, link, uint16_t(pos + 1), tail, value_size);
   pos = end;
-  check_stack_room(in);
   return {value, type};
 }
 
@@ -201,7 +233,7 @@ void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t len
   BasicMemory& mem = in.mem;
   if (ref.type == type_code::kStringAtAddress) {
     mem.copy(ref.address, source, length);
-    mem.set_byte(uint16_t(ref.address + length), kCr);
+    mem.set_byte(uint16_t(ref.address + length), kCR);
     return;
   }
   if (ref.type != type_code::kStringVariable) signal_error(err::kTypeMismatch);

@@ -65,13 +65,15 @@ enum class LookupStatus : uint8_t { kFound, kNotFound, kNotAName };
 //   into (the last record's link, or the list head). is_array tells that the
 //   name is followed by '('.
 // - kNotAName: pos is unchanged.
+// Eight bytes, so that it comes back in one register.
 struct Lookup {
-  LookupStatus status = LookupStatus::kNotAName;
   VariableRef ref;
   uint16_t link = 0;
+  LookupStatus status = LookupStatus::kNotAName;
   bool is_array = false;
   bool found() const { return status == LookupStatus::kFound; }
 };
+static_assert(sizeof(Lookup) == 8);
 
 // Full lvalue lookup at pos (spaces already skipped): static integers,
 // dynamic variables, array elements (subscripts evaluated), unary

@@ -15,7 +15,8 @@ class AddressSpaceBus : public Bus {
   uint8_t read8(uint32_t linear) override { return memory_.read8(linear); }
   void write8(uint32_t linear, uint8_t value) override { memory_.write8(linear, value); }
   DirectMemory direct_memory() override {
-    return DirectMemory{memory_.ram(), kDisplayMemoryStart, kDisplayMemoryEnd};
+    return DirectMemory{memory_.ram(), kDisplayMemoryStart, kDisplayMemoryEnd, &memory_.basic_writes(),
+                        uint32_t(kBasicSegment) << 4};
   }
 
   AddressSpace& memory() { return memory_; }

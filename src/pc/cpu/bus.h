@@ -14,12 +14,19 @@
 
 #include <cstdint>
 
+#include "pc/write_tracker.h"
+
 namespace kvo {
 
 struct DirectMemory {
   uint8_t* ram = nullptr;       // 1 MiB, or nullptr for "no direct access"
   uint32_t device_start = 0;    // [device_start, device_end) goes through the bus
   uint32_t device_end = 0;
+  // Direct writes into the 64 KiB at tracked_start are noted here (BASIC
+  // memory on a PC), so that the interpreter's caches see machine code's
+  // writes; nullptr when nothing is tracked.
+  WriteTracker* tracker = nullptr;
+  uint32_t tracked_start = 0;
 };
 
 class Bus {

@@ -24,6 +24,8 @@ void Cpu::refresh_memory_map() {
     ram_ = m.ram;
     device_start_ = m.device_start;
     device_span_ = m.device_end > m.device_start ? m.device_end - m.device_start : 0;
+    tracker_ = m.tracker != nullptr ? m.tracker : &WriteTracker::unused();
+    tracked_start_ = m.tracked_start;
   } else {
     ram_ = nullptr;
     device_start_ = 0;

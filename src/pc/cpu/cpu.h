@@ -303,6 +303,8 @@ class Cpu {
   uint8_t* ram_ = nullptr;
   uint32_t device_start_ = 0;
   uint32_t device_span_ = 0;
+  WriteTracker* tracker_ = &WriteTracker::unused();
+  uint32_t tracked_start_ = 0;
 
   std::unordered_map<uint16_t, std::shared_ptr<const Native>> natives_;
 };

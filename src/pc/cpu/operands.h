@@ -32,6 +32,7 @@ inline uint8_t Cpu::mem_read8(uint32_t lin) {
 inline void Cpu::mem_write8(uint32_t lin, uint8_t value) {
   if (lin - device_start_ >= device_span_) [[likely]] {
     ram_[lin] = value;
+    if (lin - tracked_start_ < 0x10000) tracker_->note(uint16_t(lin - tracked_start_));
     return;
   }
   bus_.write8(lin, value);
@@ -62,6 +63,8 @@ template <class T> inline void Cpu::write(uint16_t segment, uint16_t offset, T v
     if (offset != 0xFFFF && lin != 0xFFFFF && lin - device_start_ >= device_span_ &&
         lin + 1 - device_start_ >= device_span_) [[likely]] {
       std::memcpy(ram_ + lin, &value, 2);
+      if (lin - tracked_start_ < 0x10000) tracker_->note(uint16_t(lin - tracked_start_));
+      if (lin + 1 - tracked_start_ < 0x10000) tracker_->note(uint16_t(lin + 1 - tracked_start_));
       return;
     }
     mem_write8(lin, uint8_t(value));

@@ -163,7 +163,12 @@ class Dos {
   // (the call itself completes as if ignored). The record word: low byte
   // the critical-error code, high byte the flags with kCriticalRecorded set.
   // take_critical_error returns it (0 if none) and clears it in one exchange.
-  uint16_t take_critical_error() { return critical_error_.exchange(0); }
+  // A relaxed load first: the exchange (a full barrier) is paid only when
+  // something was recorded, which keeps the per-statement check cheap.
+  uint16_t take_critical_error() {
+    if (critical_error_.load(std::memory_order_relaxed) == 0) return 0;
+    return critical_error_.exchange(0);
+  }
   void record_critical_error(uint8_t code, uint8_t flags);
 
   // --- External commands -- dos.cpp (external_command.h does the work)

@@ -1,0 +1,26 @@
+#include "core/text_caches.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace kvo {
+
+namespace {
+bool caches_wanted() {
+  const char* off = std::getenv("KVO_NO_CACHE");
+  return off == nullptr || *off == 0 || std::strcmp(off, "0") == 0;
+}
+}  // namespace
+
+TextCaches::TextCaches() : enabled_(caches_wanted()) {}
+
+void TextCaches::set_enabled(bool on) {
+  enabled_ = on;
+  // Entries made before are of no use to anyone now.
+  names_.fill({});
+  lines_.fill({});
+  constants_.fill({});
+  sealed_ = {};
+}
+
+}  // namespace kvo

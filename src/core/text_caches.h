@@ -1,0 +1,115 @@
+// Host-side caches of what the interpreter derives from BASIC memory again
+// and again: the record a variable name in the text finds, the line a line
+// number finds, the value of a numeric constant in the text.
+//
+// Each entry is keyed by a text position (or a line number), remembers the
+// write tracker's watched epoch it was made in, and marks as watched every
+// byte its derivation read. A write to any of those bytes, by any path
+// (indirection, machine code, DOS reads, line storing), moves the epoch on
+// and so retires every entry at once. Using an entry has no memory effects
+// of its own: the callers do exactly what the uncached path does after the
+// derivation. KVO_NO_CACHE=1 in the environment (or --no-cache) turns
+// every cache off, so the two paths can be compared.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc/write_tracker.h"
+#include "values/number.h"
+
+namespace kvo {
+
+// Text below this lies in the workspace buffers (line buffer, string
+// accumulator, token buffer), rewritten all the time: never cached.
+constexpr uint16_t kFirstCachedText = 0x0400;
+
+// Whether derivations from text at pos are worth keeping: not in the
+// workspace buffers, nor on the machine stack (where EVAL copies its text,
+// soon overwritten). Either way the watched bytes keep entries correct.
+inline bool is_cached_text(uint16_t pos, uint32_t stack_pointer) {
+  return pos >= kFirstCachedText && pos < stack_pointer;
+}
+
+struct NameCacheEntry {
+  uint32_t epoch = 0;  // 0: empty (the epoch starts at 1)
+  uint16_t text = 0;   // where the name starts
+  uint16_t end = 0;    // where the lookup leaves the position
+  uint16_t value = 0;  // the record's value (or array descriptor)
+  uint8_t type = 0;
+  bool is_array = false;
+  bool plain = false;  // no '(' and no binary '?' or '!' after it: the whole reference
+};
+
+struct LineCacheEntry {
+  uint32_t epoch = 0;
+  uint16_t number = 0;
+  uint16_t position = 0;
+  bool found = false;
+};
+
+struct ConstantCacheEntry {
+  uint32_t epoch = 0;
+  uint16_t text = 0;
+  uint16_t end = 0;
+  Number value;
+};
+
+// The program as check_program last found it whole: PAGE, TOP and the
+// generations of the pages it lies in.
+struct SealedProgram {
+  uint16_t page = 0;
+  uint16_t top = 0;
+  uint32_t generation = 0;
+  bool valid = false;
+};
+
+class TextCaches {
+ public:
+  // On unless the environment says KVO_NO_CACHE (to anything but 0).
+  TextCaches();
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+
+  // The entry for key if it is valid now, else nullptr.
+  const NameCacheEntry* name_at(WriteTracker& writes, uint16_t text) const {
+    const NameCacheEntry& e = names_[slot(text, names_.size())];
+    return e.text == text && e.epoch == writes.epoch() ? &e : nullptr;
+  }
+  const LineCacheEntry* line(WriteTracker& writes, uint16_t number) const {
+    const LineCacheEntry& e = lines_[slot(number, lines_.size())];
+    return e.number == number && e.epoch == writes.epoch() ? &e : nullptr;
+  }
+  const ConstantCacheEntry* constant_at(WriteTracker& writes, uint16_t text) const {
+    const ConstantCacheEntry& e = constants_[slot(text, constants_.size())];
+    return e.text == text && e.epoch == writes.epoch() ? &e : nullptr;
+  }
+
+  // Store an entry made in epoch (read from the tracker before the
+  // derivation, with the bytes it read watched since).
+  void remember(const NameCacheEntry& e) { names_[slot(e.text, names_.size())] = e; }
+  void remember(const LineCacheEntry& e) { lines_[slot(e.number, lines_.size())] = e; }
+  void remember(const ConstantCacheEntry& e) { constants_[slot(e.text, constants_.size())] = e; }
+
+  // Whether the program from page to top is byte for byte what was last
+  // checked, so that storing a line need not walk it again.
+  bool program_unchanged(const WriteTracker& writes, uint16_t page, uint16_t top) const {
+    return enabled_ && sealed_.valid && sealed_.page == page && sealed_.top == top &&
+           sealed_.generation == writes.range_generation(page, uint16_t(top - page));
+  }
+  void remember_program(const WriteTracker& writes, uint16_t page, uint16_t top) {
+    sealed_ = {page, top, writes.range_generation(page, uint16_t(top - page)), true};
+  }
+
+ private:
+  static size_t slot(uint16_t key, size_t size) { return key & (size - 1); }
+
+  bool enabled_ = true;
+  std::array<NameCacheEntry, 2048> names_{};
+  std::array<LineCacheEntry, 1024> lines_{};
+  std::array<ConstantCacheEntry, 1024> constants_{};
+  SealedProgram sealed_;
+};
+
+}  // namespace kvo

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Generates small random programs (fixed seeds, so every run makes the same
+# ones) that do arithmetic on real, integer and string variables and arrays,
+# jump with GOTO, GOSUB and IF, and poke their own text, line numbers and
+# variable records; each is run with the caches on and off and compared
+# (transcript and memory) by compare_caches.sh.
+#   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
+set -u
+exe=$1; count=${2:-24}; seed=${3:-1}
+here=$(cd "$(dirname "$0")" && pwd)
+work=${KEEP_DIR:-$(mktemp -d)}; [ -z "${KEEP_DIR:-}" ] && trap 'rm -rf "$work"' EXIT
+
+pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
+names=(A B AB ALPHA BETA Z9 A% B% C1% N% S$ T$)
+num_names=(A B AB ALPHA BETA Z9 A% B% C1% N%)
+operand() {
+  case $((RANDOM % 5)) in
+    0) echo $((RANDOM % 100)) ;;
+    1) echo "$(( RANDOM % 50 )).$(( RANDOM % 10 ))" ;;
+    2) echo "M($((RANDOM % 6)))" ;;
+    *) pick "${num_names[@]}" ;;
+  esac
+}
+expression() {
+  local e; e=$(operand)
+  for _ in $(seq $((RANDOM % 3))); do e="$e$(pick + - '*' ' AND ' ' OR ')$(operand)"; done
+  echo "$e"
+}
+# One statement; line numbers of the program run from 100 to 100+10*(n-1).
+statement() {
+  local n=$1
+  case $((RANDOM % 13)) in
+    0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
+    3) echo "M($((RANDOM % 6)))=$(expression)" ;;
+    4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
+    5) echo "IF $(operand)>$(operand) THEN PRINT \"T\";$(operand) ELSE PRINT \"F\"" ;;
+    6) echo "G%=G%+1:IF G%<40 THEN GOSUB $((100 + 10 * (RANDOM % n)))" ;;
+    7) echo "H%=H%+1:IF H%<60 THEN GOTO $((100 + 10 * (RANDOM % n)))" ;;
+    8) echo "P%=PAGE+$((RANDOM % 200)):IF ?P%>=48 AND ?P%<=57 THEN ?P%=48+$((RANDOM % 10))" ;;
+    9) echo "R%=LOMEM+$((RANDOM % 60)):IF ?R%>=65 AND ?R%<=90 THEN ?R%=$(pick 65 66 90)" ;;
+    10) echo "PRINT $(expression);\" \";T\$;S\$" ;;
+    11) echo "T\$=STR\$($(operand)):PRINT T\$" ;;
+    12) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=43 OR ?P%=45 THEN ?P%=88-?P%" ;;
+  esac
+}
+
+fail=0
+for ((i = 0; i < count; ++i)); do
+  RANDOM=$((seed + i))
+  prog=$work/random$((seed + i)).bas
+  lines=$((6 + RANDOM % 10))
+  {
+    echo "10 DIM M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0"
+    echo "20 ON ERROR PRINT \"E\";ERR;\" \";ERL:END"
+    for ((l = 0; l < lines; ++l)); do
+      echo "$((100 + 10 * l)) $(statement "$lines"):$(statement "$lines")"
+    done
+    echo "$((100 + 10 * lines)) PRINT \"end\":END"
+    echo "$((110 + 10 * lines)) RETURN"
+  } > "$prog"
+  if ! "$here/compare_caches.sh" "$exe" "$prog"; then
+    echo "--- program (seed $((seed + i))):"; cat "$prog"; fail=1
+  fi
+done
+exit $fail
