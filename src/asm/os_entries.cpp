@@ -1,6 +1,7 @@
 #include "asm/os_entries.h"
 
 #include "asm/os_vectors.h"
+#include "core/formats.h"
 #include "os/char_output.h"
 #include "os/key_input.h"
 #include "os/star_commands.h"
@@ -14,7 +15,6 @@ namespace {
 using Routine = NativeService;
 
 constexpr uint8_t kLf = 10;
-constexpr uint8_t kCr = 13;
 constexpr unsigned kGlyphBytes = 8;
 
 void set_key(Cpu& c, KeyCode key) {
@@ -39,11 +39,11 @@ void read_char_entry(Interpreter& in, Cpu& c) { set_key(c, call_input_vector(in)
 
 void newline(Interpreter& in) {
   print_entry(in, kLf);
-  print_entry(in, kCr);
+  print_entry(in, kCR);
 }
 
 void newline_char_entry(Interpreter& in, Cpu& c) {
-  if (c.reg8(kAL) == kCr) return newline(in);
+  if (c.reg8(kAL) == kCR) return newline(in);
   print_entry(in, c.reg8(kAL));
 }
 

@@ -8,14 +8,14 @@
 #include "exec/machine_stack.h"
 #include "exec/statement_loop.h"
 #include "os/channels.h"
+#include "os/key_workspace.h"
 #include "values/print_char.h"
+#include "vdu/vdu_state.h"
 
 namespace kvo {
 
 namespace {
 
-constexpr uint16_t kOutputStream = 0x0326;    // *OPT setting
-constexpr uint16_t kVduPendingCount = 0x0348;  // parameter bytes still awaited
 constexpr uint16_t kDosStandardOutputStream = 3;
 
 // The steps every error takes, trapped or not.
@@ -42,8 +42,8 @@ void report_error(Interpreter& in, const BasicError& e) {
   in.sp = in.ws.himem();
   in.ws.set_auto_line(0);
   in.ws.set_trace_limit(0);
-  if (in.mem.word(kOutputStream) != kDosStandardOutputStream) in.mem.set_word(kOutputStream, 0);
-  in.mem.set_byte(kVduPendingCount, 0);
+  if (in.mem.word(ws::kOutputStream) != kDosStandardOutputStream) in.mem.set_word(ws::kOutputStream, 0);
+  in.mem.set_byte(vdu_ws::kPendingCount, 0);
   print_newline(in);
   print_text(in, message_text(e.message));
   if (in.ws.erl() != 0) {

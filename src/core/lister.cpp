@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/formats.h"
 #include "core/keyword_table.h"
 #include "core/line_numbers.h"
 #include "core/tokens.h"
@@ -10,7 +11,6 @@
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCR = 0x0D;
 constexpr uint8_t kLF = 0x0A;
 constexpr int kLineNumberColumns = 5;
 

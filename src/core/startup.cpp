@@ -66,7 +66,7 @@ bool start_up(Interpreter& in, std::string_view command_tail) {
   mem.fill(ws::kStaticIntegers, 0x100 - ws::kStaticIntegers, 0);
   in.ws.set_list_options(ws::kInitialListOptions);
   in.ws.set_error_message_ref(register_message(kCreditsLine2));
-  mem.fill(ws::kSystemFields, 0x03A0 - ws::kSystemFields, 0);
+  mem.fill(ws::kSystemFields, ws::kEnvelopes - ws::kSystemFields, 0);
   reset_channels(in);
   connect_console_device(in);
   int tail_length = copy_command_tail(in, command_tail);

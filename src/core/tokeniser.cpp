@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/keyword_table.h"
 #include "core/line_numbers.h"
 #include "core/tokens.h"
@@ -11,7 +12,6 @@
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCR = 0x0D;
 // A destination position whose low byte reaches this holds a full line.
 constexpr uint8_t kLineSpaceLimit = 0xFC;
 

@@ -1,9 +1,9 @@
 #include "editor/editor_state.h"
+#include "core/formats.h"
 
 namespace kvo {
 
 namespace {
-constexpr uint8_t kCR = 0x0D;
 // An empty ProgramLine (length 4, number, CR) and the end marker after it.
 constexpr uint8_t kTemplate[7] = {4, 0, 0, kCR, 0x00, 0xFF, 0xFF};
 }  // namespace

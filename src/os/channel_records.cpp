@@ -1,5 +1,6 @@
 #include "os/channel_records.h"
 
+#include "core/formats.h"
 #include "core/text_scan.h"
 #include "os/channels.h"
 #include "values/evaluator.h"
@@ -9,7 +10,6 @@ namespace kvo {
 
 namespace {
 
-constexpr uint8_t kCr = 13;
 constexpr int kNumberBytes = 5;
 // A string item is looked for in this many bytes; a run without a CR is
 // taken as the empty string, and reading goes on after it.
@@ -30,7 +30,7 @@ void write_number(Interpreter& in, uint16_t handle, Number n) {
 
 void write_string(Interpreter& in, uint16_t handle, StringRef s) {
   for (int i = 0; i < s.length; ++i) channel_write_byte(in, handle, in.mem.byte(uint16_t(s.address + i)));
-  channel_write_byte(in, handle, kCr);
+  channel_write_byte(in, handle, kCR);
 }
 
 Number read_number(Interpreter& in, uint16_t handle) {
@@ -44,7 +44,7 @@ Number read_number(Interpreter& in, uint16_t handle) {
 uint8_t read_string(Interpreter& in, uint16_t handle) {
   for (int i = 0; i < kStringItemLimit; ++i) {
     const uint8_t b = channel_read_byte(in, handle).value;
-    if (b == kCr) return uint8_t(i);
+    if (b == kCR) return uint8_t(i);
     if (i < kMaxStringLength) in.mem.set_byte(uint16_t(kStringAccumulator + i), b);
   }
   return 0;

@@ -2,14 +2,14 @@
 
 #include <string_view>
 
+#include "core/formats.h"
 #include "os/dos_errors.h"
 
 namespace kvo {
 namespace {
 
-constexpr uint8_t kCr = 13;
 
-bool ends_text(uint8_t c) { return c == kCr || c == 0; }
+bool ends_text(uint8_t c) { return c == kCR || c == 0; }
 bool is_separator(uint8_t c) { return c == '\\' || c == '/'; }
 
 uint16_t skip_spaces(BasicMemory mem, uint16_t pos) {

@@ -3,6 +3,7 @@
 #include "asm/machine_call.h"
 #include "asm/os_vectors.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "os/channel_hooks.h"
 #include "os/escape.h"
 #include "os/key_definitions.h"
@@ -14,7 +15,6 @@ namespace kvo {
 namespace {
 
 constexpr uint8_t kEscapeKey = 27;
-constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kFirstDefinableKey = 0x80;
 constexpr uint8_t kLastDefinableKey = 0x9B;
@@ -72,8 +72,8 @@ void note_escape(Interpreter& in, const KeyCode& key) {
 KeyCode exec_byte(Interpreter& in, uint16_t handle) {
   in.mem.set_word(ws::kExecHandle, 0);
   uint8_t b = read_from_dos_handle(in, handle);
-  if (b == kLineFeed && !in.exec_after_cr) b = kCarriageReturn;
-  in.exec_after_cr = b == kCarriageReturn;
+  if (b == kLineFeed && !in.exec_after_cr) b = kCR;
+  in.exec_after_cr = b == kCR;
   if (dos_handle_at_end(in, handle)) {
     close_dos_handle(in, handle);
   } else {

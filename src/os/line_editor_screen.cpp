@@ -1,15 +1,11 @@
 #include "os/line_editor_screen.h"
 
 #include "os/key_workspace.h"
+#include "vdu/vdu_state.h"
 
 namespace kvo {
 
 namespace {
-
-// Fields of the VDU driver's state.
-constexpr uint16_t kWindowLeft = 0x0339;
-constexpr uint16_t kWindowRight = 0x033B;
-constexpr uint16_t kPendingCount = 0x0348;
 
 constexpr uint8_t kMarkBits = 0x7F;
 
@@ -38,8 +34,8 @@ void unmark_cell_at_cursor(Interpreter& in, const CellMark& mark) {
   if (mark.drawn) in.pc.video.write_chars(page(in), mark.character, mark.attribute, 1, false);
 }
 
-uint8_t text_window_left(const Interpreter& in) { return in.mem.byte(kWindowLeft); }
-uint8_t text_window_right(const Interpreter& in) { return in.mem.byte(kWindowRight); }
-bool vdu_collecting_parameters(const Interpreter& in) { return in.mem.byte(kPendingCount) != 0; }
+uint8_t text_window_left(const Interpreter& in) { return in.mem.byte(vdu_ws::kWindowLeft); }
+uint8_t text_window_right(const Interpreter& in) { return in.mem.byte(vdu_ws::kWindowRight); }
+bool vdu_collecting_parameters(const Interpreter& in) { return in.mem.byte(vdu_ws::kPendingCount) != 0; }
 
 }  // namespace kvo

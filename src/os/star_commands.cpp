@@ -2,6 +2,7 @@
 
 #include "asm/machine_call.h"
 #include "asm/os_vectors.h"
+#include "core/formats.h"
 #include "core/text_scan.h"
 #include "os/star_command_table.h"
 #include "os/star_directory_commands.h"
@@ -12,7 +13,6 @@ namespace kvo {
 
 namespace {
 
-constexpr uint8_t kCr = 13;
 
 // Command characters compare in upper case: bit 7 is dropped and &60 to
 // &7F lose &20.
@@ -58,7 +58,7 @@ void command_line_interpreter(Interpreter& in, uint16_t text) {
   const BasicMemory& mem = in.mem;
   const uint16_t command = after_spaces(mem, text);
   const uint8_t c = mem.byte(command);
-  if (c == kCr || c == '|') return;
+  if (c == kCR || c == '|') return;
   if (c == '/' || c == '*') return star_run(in, after_spaces(mem, uint16_t(command + 1)));
   if (c == '.') return star_dir(in, after_spaces(mem, uint16_t(command + 1)));
   uint16_t argument = command;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/formats.h"
 #include "core/text_scan.h"
 #include "os/command_numbers.h"
 #include "os/dos_errors.h"
@@ -13,7 +14,6 @@ namespace kvo {
 
 namespace {
 
-constexpr uint8_t kCr = 13;
 constexpr uint8_t kLockedAttributes = dos::kReadOnly | dos::kArchive;
 constexpr int kSegmentDigits = 5;
 
@@ -54,7 +54,7 @@ Block block_arguments(Interpreter& in, uint16_t text, bool is_save) {
   }
   const CommandNumber second = read_hex_number(mem, pos);
   skip_spaces(mem, pos);
-  if (mem.byte(pos) != kCr) raise_file_error(err::kBadCommand);
+  if (mem.byte(pos) != kCR) raise_file_error(err::kBadCommand);
 
   Block block;
   block.segment = start.digits >= kSegmentDigits ? uint16_t(start.value >> 16) : kBasicSegment;

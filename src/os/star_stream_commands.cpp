@@ -1,5 +1,6 @@
 #include "os/star_stream_commands.h"
 
+#include "core/formats.h"
 #include "os/channels.h"
 #include "os/char_output.h"
 #include "os/command_numbers.h"
@@ -12,7 +13,6 @@ namespace kvo {
 
 namespace {
 
-constexpr uint8_t kCr = 13;
 constexpr uint8_t kLf = 10;
 
 uint16_t open_existing(Interpreter& in, uint16_t text, OpenMode mode) {
@@ -28,7 +28,7 @@ void spool_to(Interpreter& in, uint16_t text, OpenMode mode) {
     in.mem.set_word(ws::kSpoolHandle, 0);
     channel_close(in, old);
   }
-  if (in.mem.byte(text) == kCr) return;
+  if (in.mem.byte(text) == kCR) return;
   const uint16_t handle = open_existing(in, text, mode);
   channel_set_ptr(in, handle, channel_ext(in, handle));
   in.mem.set_word(ws::kSpoolHandle, handle);
@@ -52,8 +52,8 @@ void star_type(Interpreter& in, uint16_t text) {
     const ChannelByte b = channel_read_byte(in, handle);
     if (b.at_end) break;
     // A lone LF (a Linux line end) ends the line as CR LF does.
-    if (b.value == kLf && !after_cr) print_entry(in, kCr);
-    after_cr = b.value == kCr;
+    if (b.value == kLf && !after_cr) print_entry(in, kCR);
+    after_cr = b.value == kCR;
     print_entry(in, b.value);
     escape_poll(in);
     if (escape_pending(in)) break;

@@ -1,5 +1,6 @@
 #include "os/time_string.h"
 
+#include "core/formats.h"
 #include "os/command_numbers.h"
 
 namespace kvo {
@@ -8,7 +9,6 @@ namespace {
 
 constexpr char kNames[] = "JanFebMarAprMayJunJulAugSepOctNovDecSunMonTueWedThuFriSat";
 constexpr int kDayNamesAt = 12;  // the 13th group of three letters is Sunday
-constexpr uint8_t kCr = 13;
 
 // Lengths of the months from March on, for the day count from 1 March 1979.
 constexpr uint16_t kMonthsFromMarch[11] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31};
@@ -38,7 +38,7 @@ struct Reader {
   uint16_t pos;
   uint16_t start;
 
-  uint8_t peek() const { return uint16_t(pos - start) < kMaxTextLength ? mem.byte(pos) : kCr; }
+  uint8_t peek() const { return uint16_t(pos - start) < kMaxTextLength ? mem.byte(pos) : kCR; }
   void skip_spaces() {
     while (peek() == ' ') ++pos;
   }
@@ -76,7 +76,7 @@ void set_time_from(Clock& clock, Reader& r, uint16_t hours) {
   const uint16_t minutes = r.number();
   if (!r.take(':')) return;
   const uint16_t seconds = r.number();
-  if (r.peek() != kCr) return;
+  if (r.peek() != kCR) return;
   clock.set_time(TimeOfDay{field(hours), field(minutes), field(seconds), 0});
 }
 
@@ -117,8 +117,8 @@ void format_time_string(const CalendarDate& date, const TimeOfDay& time, BasicMe
 void set_clock_from_text(Clock& clock, const BasicMemory& mem, uint16_t text) {
   Reader r{mem, text, text};
   for (;;) {
-    while (r.peek() != kCr && !is_digit(r.peek())) ++r.pos;
-    if (r.peek() == kCr) return;
+    while (r.peek() != kCR && !is_digit(r.peek())) ++r.pos;
+    if (r.peek() == kCR) return;
     const uint16_t n = r.number();
     if (r.take(':')) return set_time_from(clock, r, n);
     const uint8_t month = r.month();
