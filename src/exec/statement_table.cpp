@@ -20,8 +20,6 @@
 
 namespace kvo {
 
-uint16_t stmt_unavailable(Interpreter&, uint16_t) { signal_error(err::kSyntax); }
-
 namespace {
 
 // Indexed by token - tok::kFirstStatement; keep in token order.

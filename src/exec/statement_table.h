@@ -11,7 +11,4 @@ namespace kvo {
 constexpr int kStatementCount = 0x100 - tok::kFirstStatement;
 extern const std::array<StatementHandler, kStatementCount> kStatementTable;
 
-// A statement whose subsystem is not built yet.
-uint16_t stmt_unavailable(Interpreter& in, uint16_t pos);
-
 }  // namespace kvo
