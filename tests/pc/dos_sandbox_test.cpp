@@ -2,10 +2,12 @@
 // absolute host path, through a symbolic link, or by another drive; and
 // external commands are refused.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -148,6 +150,31 @@ TEST_F(DosSandbox, ALinkSwappedInAfterTheCheckDoesNotLeadOut) {
   done = true;
   swapper.join();
   EXPECT_EQ(outside.read("secret"), "outside");
+}
+
+// A directory on the path swapped for a link after the check: a file
+// created, and SAVE's fresh file and its rename, are made in the directory
+// that was checked or not at all, never through the link.
+TEST_F(DosSandbox, ADirectorySwappedForALinkAfterTheCheckDoesNotLeadOut) {
+  inside.mkdir("box/dir");
+  const std::string entry = inside / "box/dir", other = inside / "box/.other";
+  ASSERT_EQ(::symlink((outside / "area").c_str(), other.c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    while (!done) ::renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  });
+  const uint8_t byte = 'x';
+  for (int i = 0; i < 2000; ++i) {
+    const DosResult created = dos.create("DIR\\NEW");
+    if (created.ok()) dos.close(uint16_t(created.value));
+    const DosResult saved = dos.begin_replacement("DIR\\SAVED");
+    if (!saved.ok()) continue;
+    dos.write(uint16_t(saved.value), &byte, 1);
+    dos.commit_replacement(uint16_t(saved.value));
+  }
+  done = true;
+  swapper.join();
+  EXPECT_TRUE(std::filesystem::is_empty(outside / "area"));
 }
 
 }  // namespace

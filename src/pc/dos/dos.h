@@ -193,10 +193,13 @@ class Dos {
     int fd = -1;          // kFile: the host descriptor
     bool can_read = false;
     bool can_write = false;
-    // A replacement in progress: the fresh file and what it will replace.
+    // A replacement in progress: the fresh file and what it will replace,
+    // both named in the directory replacement_dir (a descriptor, so that
+    // the rename lands where the fresh file was made).
     std::string replacement_path;
     std::string replacement_target;
     uint32_t replacement_mode = 0;
+    int replacement_dir = -1;
 
     static Handle file(int host_fd, bool readable, bool writable) {
       Handle h;
@@ -212,6 +215,7 @@ class Dos {
   int free_handle() const;
   Handle* handle_slot(uint16_t handle);
   DosResult open_host_file(const ResolvedPath& path, int flags, bool can_read, bool can_write);
+  int open_in_parent(const ResolvedPath& path, int flags);
   uint16_t host_failure(int host_errno, uint8_t critical_flags = 0);
 
   // dos_replace.cpp

@@ -17,9 +17,10 @@
 //   resolve (symbolic links followed, realpath) inside the sandbox; the host
 //   path handed back is the resolved directory plus the entry's own name, so
 //   only that last link, already checked, is followed. A link leading out,
-//   or a dangling link, is "access denied". A BASIC program has no call that
-//   makes links, so the links that exist were put there from outside and
-//   cannot change under a running check.
+//   or a dangling link, is "access denied". Links can still be planted from
+//   outside between the check and the use: what is made or opened is
+//   therefore reached through open_directory's descriptor of its resolved
+//   parent, and an opened file is checked again where it really is.
 #pragma once
 
 #include <array>
@@ -82,6 +83,13 @@ class DosPaths {
 
   // In a sandbox: whether a host path (links followed) stays inside it.
   bool contains(const std::string& host_path) const;
+
+  // A descriptor of a host directory for the *at calls (-1 with errno set
+  // when it cannot be opened). In a sandbox host_dir must be a resolved
+  // path inside it (as resolve hands back in parent_host), and it is opened
+  // from the sandbox's root one component at a time without following
+  // links: a directory swapped for a link since the check cannot lead out.
+  int open_directory(const std::string& host_dir) const;
 
  private:
   struct Drive {
