@@ -215,7 +215,6 @@ class Dos {
   int free_handle() const;
   Handle* handle_slot(uint16_t handle);
   DosResult open_host_file(const ResolvedPath& path, int flags, bool can_read, bool can_write);
-  int open_in_parent(const ResolvedPath& path, int flags);
   uint16_t host_failure(int host_errno, uint8_t critical_flags = 0);
 
   // dos_replace.cpp

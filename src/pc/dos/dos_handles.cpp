@@ -36,24 +36,6 @@ std::string opened_path(int fd) {
 
 }  // namespace
 
-// In a sandbox the entry is opened in a descriptor of its resolved parent,
-// so that a directory swapped for a link since the check cannot make the
-// file outside; elsewhere by its path.
-int Dos::open_in_parent(const ResolvedPath& path, int flags) {
-  if (!sandboxed()) return ::open(path.host.c_str(), flags, 0666);
-  const int dir = paths_.open_directory(path.parent_host);
-  if (dir < 0) {
-    errno = ENOENT;
-    return -1;
-  }
-  const std::string leaf = path.components.empty() ? "." : path.components.back();
-  const int fd = ::openat(dir, leaf.c_str(), flags, 0666);
-  const int e = errno;
-  ::close(dir);
-  errno = e;
-  return fd;
-}
-
 int Dos::free_handle() const {
   for (int h = 0; h < dos::kMaxHandles; ++h)
     if (handles_[h].kind == Handle::Kind::kFree) return h;
@@ -85,7 +67,10 @@ DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read
   // a link planted between the path check and the open must not lead out.
   const bool truncate_after_check = sandboxed() && (flags & O_TRUNC);
   if (truncate_after_check) flags &= ~O_TRUNC;
-  int fd = open_in_parent(path, flags | O_CLOEXEC | O_NONBLOCK);
+  // Made in the parent as checked (EntryAt), never through a directory
+  // swapped for a link since.
+  const EntryAt entry(paths_, path);
+  int fd = entry.ok() ? ::openat(entry.dir(), entry.name(), flags | O_CLOEXEC | O_NONBLOCK, 0666) : (errno = ENOENT, -1);
   if (fd < 0) {
     int e = errno;
     uint16_t code = host_failure(e, can_write ? dos::kCriticalWriting : 0);

@@ -192,6 +192,18 @@ int DosPaths::open_directory(const std::string& host_dir) const {
   return fd;
 }
 
+EntryAt::EntryAt(const DosPaths& paths, const ResolvedPath& path) : dir_(AT_FDCWD), name_(path.host) {
+  if (!paths.sandboxed()) return;
+  name_ = path.components.empty() ? "." : path.components.back();
+  dir_ = paths.open_directory(path.parent_host);
+  owned_ = dir_ >= 0;
+  ok_ = owned_;
+}
+
+EntryAt::~EntryAt() {
+  if (owned_) ::close(dir_);
+}
+
 std::string DosPaths::host_join(const Drive& d, const std::vector<std::string>& components) const {
   std::string path = d.root;
   for (const std::string& c : components) path = host_child_path(path, c);

@@ -106,4 +106,26 @@ class DosPaths {
   bool sandbox_ = false;
 };
 
+// The entry a resolved path names, for the *at calls: outside a sandbox
+// its whole host path (dir() is AT_FDCWD); in a sandbox its name in a
+// descriptor of its parent from open_directory. Not ok() (errno set) when
+// that parent can no longer be reached as it was checked.
+class EntryAt {
+ public:
+  EntryAt(const DosPaths& paths, const ResolvedPath& path);
+  ~EntryAt();
+  EntryAt(const EntryAt&) = delete;
+  EntryAt& operator=(const EntryAt&) = delete;
+
+  bool ok() const { return ok_; }
+  int dir() const { return dir_; }
+  const char* name() const { return name_.c_str(); }
+
+ private:
+  int dir_;
+  bool owned_ = false;
+  bool ok_ = true;
+  std::string name_;
+};
+
 }  // namespace kvo
