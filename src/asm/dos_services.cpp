@@ -1,8 +1,13 @@
-// INT 21h for machine code: the console, vectors, date and time, version
-// and the end of the program. Console output is printed as PRINT prints
-// (VDU driver, *SPOOL, printer echo) and console input comes through the
-// character-input vector, as GET's does.
+// INT 21h for machine code: the console, reads and writes on handles,
+// vectors, date and time, version and the end of the program. Console
+// output is printed as PRINT prints (VDU driver, *SPOOL, printer echo) and
+// console input comes through the character-input vector, as GET's does.
+// Writes to handles 1 and 2 go to the console device as BPUT#1's do.
 #include "asm/interrupt_services.h"
+
+#include <algorithm>
+#include <array>
+
 #include "asm/os_entries.h"
 #include "asm/os_vectors.h"
 
@@ -12,6 +17,7 @@
 #include "os/escape.h"
 #include "os/key_commands.h"
 #include "os/key_input.h"
+#include "pc/dos/dos.h"
 
 namespace kvo {
 
@@ -25,6 +31,8 @@ constexpr uint8_t kStringEnd = '$';
 constexpr uint16_t kInvalidFunction = 1;
 // The version machine code is told: DOS 3.30.
 constexpr uint8_t kDosMajor = 3, kDosMinor = 30;
+// Handle transfers move through a buffer of this size at a time.
+constexpr uint32_t kTransferChunk = 512;
 
 uint8_t read_key(Interpreter& in) { return call_input_vector(in).al; }
 
@@ -107,6 +115,59 @@ void input_status(Interpreter& in, Cpu& c) {
   c.set_reg8(kAL, waiting ? 0xFF : 0x00);
 }
 
+// 3Fh and 40h end with AX the count moved, or carry and AX the error.
+void set_transfer_result(Cpu& c, const DosResult& r, uint32_t moved) {
+  c.set_flag(flag::kCF, !r.ok());
+  c.reg(kAX) = r.ok() ? uint16_t(moved) : r.error;
+}
+
+// 3Fh: up to CX bytes from handle BX into DS:DX (the offset wrapping in
+// its segment); AX the count read, short at the end of a file.
+void read_handle(Interpreter& in, Cpu& c) {
+  const uint16_t handle = c.reg(kBX), ds = c.sreg(kDS);
+  const uint32_t count = c.reg(kCX);
+  channel_settle_for_dos(in, handle);
+  std::array<uint8_t, kTransferChunk> chunk;
+  uint16_t at = c.reg(kDX);
+  uint32_t moved = 0;
+  DosResult r = DosResult::success();
+  while (moved < count) {
+    const uint32_t want = std::min(count - moved, kTransferChunk);
+    r = in.pc.dos.read(handle, chunk.data(), want);
+    if (!r.ok()) break;
+    const uint32_t got = std::min(r.value, want);
+    // Through the processor's writes, so that BASIC memory notes them.
+    for (uint32_t i = 0; i < got; ++i) c.write_byte(ds, at++, chunk[i]);
+    moved += got;
+    if (got < want) break;
+  }
+  set_transfer_result(c, r, moved);
+}
+
+// 40h: CX bytes from DS:DX to handle BX; AX the count written, short when
+// the disk is full. CX 0 truncates a file at its position.
+void write_handle(Interpreter& in, Cpu& c) {
+  const uint16_t handle = c.reg(kBX), ds = c.sreg(kDS);
+  const uint32_t count = c.reg(kCX);
+  // Standard error is the console too: both show on the screen, in order.
+  const uint16_t target = handle == dos::kStandardError ? dos::kStandardOutput : handle;
+  channel_settle_for_dos(in, target);
+  std::array<uint8_t, kTransferChunk> chunk;
+  uint16_t at = c.reg(kDX);
+  uint32_t moved = 0;
+  DosResult r = DosResult::success();
+  do {
+    const uint32_t want = std::min(count - moved, kTransferChunk);
+    for (uint32_t i = 0; i < want; ++i) chunk[i] = c.read_byte(ds, at++);
+    r = in.pc.dos.write(target, chunk.data(), want);
+    if (!r.ok()) break;
+    const uint32_t put = std::min(r.value, want);
+    moved += put;
+    if (put < want) break;
+  } while (moved < count);
+  set_transfer_result(c, r, moved);
+}
+
 // 25h: vector AL = DS:DX. 35h: ES:BX = vector AL.
 void set_vector(Interpreter& in, Cpu& c) {
   const uint32_t entry = 4u * c.reg8(kAL);
@@ -164,7 +225,7 @@ constexpr DosFunction kFunctions[] = {
     {0x01, read_echo},    {0x02, write_char},   {0x06, direct_console}, {0x07, read_silent},
     {0x08, read_silent},  {0x09, write_string}, {0x0A, read_line},      {0x0B, input_status},
     {0x25, set_vector},   {0x2A, get_date},     {0x2C, get_time},       {0x30, get_version},
-    {0x35, get_vector},   {0x4C, terminate},
+    {0x35, get_vector},   {0x3F, read_handle},  {0x40, write_handle},   {0x4C, terminate},
 };
 
 }  // namespace

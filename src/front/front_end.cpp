@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 
 #include <cstdio>
@@ -27,26 +28,32 @@ namespace {
 // processor looks at the request within a slice of machine code, BASIC at
 // every statement and Escape poll; the interpreter then ends with status
 // 130, its channels flushed and closed and its transcript and screen files
-// written. A second signal while a stop is pending takes its default course.
+// written. A second signal while a stop is pending goes to the handler that
+// was there before (the terminal's, which puts the terminal back first) or
+// takes its default course.
 std::atomic<PcModel*> g_signalled_pc{nullptr};
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+struct sigaction g_before_stop[std::size(kStopSignals)];
 
 void on_stop_signal(int sig) {
   PcModel* pc = g_signalled_pc.load();
   if (pc != nullptr && !pc->stop_request.exchange(true)) return;
-  signal(sig, SIG_DFL);
-  raise(sig);
+  for (size_t i = 0; i < std::size(kStopSignals); ++i)
+    if (kStopSignals[i] == sig) sigaction(sig, &g_before_stop[i], nullptr);
+  raise(sig);  // delivered with the earlier handling once this one returns
 }
 
 void install_stop_signals(PcModel& pc) {
   g_signalled_pc = &pc;
-  for (int sig : kStopSignals) {
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+    const int sig = kStopSignals[i];
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
     struct sigaction previous {};
     sigaction(sig, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) continue;  // nohup and the like
+    if (previous.sa_handler == SIG_IGN || previous.sa_handler == on_stop_signal) continue;  // nohup and the like
+    g_before_stop[i] = previous;
     sigaction(sig, &action, nullptr);
   }
 }
@@ -78,7 +85,13 @@ class TerminalAdapter : public FrontEnd {
  public:
   TerminalAdapter(PcModel& pc, TerminalOptions options) : pc_(pc), terminal_(pc, options) {}
 
-  bool start(std::string& problem) { return terminal_.start(problem); }
+  // The terminal's own handlers, installed as it starts, restore it on a
+  // second signal; the first only stops the interpreter.
+  bool start(std::string& problem) {
+    if (!terminal_.start(problem)) return false;
+    install_stop_signals(pc_);
+    return true;
+  }
   bool needs_main_thread() const override { return true; }
   bool interactive() const override { return true; }
   // Once the terminal is done with, machine code that never returns must

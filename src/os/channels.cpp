@@ -153,6 +153,12 @@ void channel_set_ptr(Interpreter& in, uint16_t handle, uint32_t value) {
   check(in, in.pc.dos.seek(handle, int32_t(value), dos::SeekOrigin::kStart));
 }
 
+void channel_settle_for_dos(Interpreter& in, uint16_t handle) {
+  if (!has_buffer(handle) || !in.pc.dos.is_open(handle)) return;
+  if (ChannelBuffer(in, handle).position() == kNothingBuffered) return;
+  channel_set_ptr(in, handle, channel_ptr(in, handle));
+}
+
 uint32_t channel_ext(Interpreter& in, uint16_t handle) {
   Dos& dos = in.pc.dos;
   const DosResult saved = dos.seek(handle, 0, dos::SeekOrigin::kCurrent);

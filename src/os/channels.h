@@ -38,6 +38,11 @@ uint32_t channel_ptr(Interpreter& in, uint16_t handle);
 void channel_set_ptr(Interpreter& in, uint16_t handle, uint32_t value);
 // The length, counting bytes written beyond the old end.
 uint32_t channel_ext(Interpreter& in, uint16_t handle);
+// Before a transfer straight through DOS (machine code's INT 21h) on a
+// buffered handle: its written bytes go back, its buffer is emptied and the
+// DOS position becomes the channel's, so that the transfer lands where
+// BASIC's next byte would and BASIC then sees what it did.
+void channel_settle_for_dos(Interpreter& in, uint16_t handle);
 
 // Writes back the buffer and closes. Handle 0 is every handle from
 // highest_handle down to 5 except the *SPOOL and *EXEC files, ignoring

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "asm/os_vectors.h"
 #include "core/errors.h"
 #include "editor/program_editor.h"
 #include "os/command_numbers.h"
@@ -60,9 +61,11 @@ void run_external_command(Interpreter& in, uint16_t text) {
   print_newline(in);
 }
 
+// Leaves as INT 21h 4Ch does: files closed, the vectors changed restored.
 void star_bye(Interpreter& in, uint16_t) {
   flush_keyboard_and_sound(in);
   close_every_handle(in);
+  restore_saved_vectors(in);
   throw InterpreterExit{0};
 }
 

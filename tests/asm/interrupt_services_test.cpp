@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "asm/machine_call.h"
 #include "asm/os_vectors.h"
 #include "core/errors.h"
+#include "os/channels.h"
+#include "pc/dos/dos.h"
+#include "pc/dos_test_dir.h"
 #include "values/basic_text_fixture.h"
 
 namespace kvo::test {
@@ -131,6 +135,92 @@ TEST_F(InterruptServicesTest, KeyboardServices) {
   EXPECT_EQ(run({0xCD, 0x21}, 0x0B00) & 0xFF, 0xFF);
   // DOS 06h with DL FFh takes it without waiting.  MOV DL,FF; INT 21h
   EXPECT_EQ(run({0xB2, 0xFF, 0xCD, 0x21}, 0x0600) & 0xFF, 'b');
+}
+
+// 3Fh and 40h: handles 1 and 2 reach the console device, files the DOS
+// layer, in order with what BASIC's channel buffers hold.
+class HandleServicesTest : public InterruptServicesTest {
+ protected:
+  static constexpr uint16_t kBuffer = 0x3200, kName = 0x3400;
+
+  HandleServicesTest() {
+    EXPECT_EQ(pc.dos.set_sandbox(dir.path()), dos::kOk);
+    reset_channels(in);
+    pc.dos.set_device_output(dos::kStandardOutput,
+                             [this](const uint8_t* b, size_t n) { console.append((const char*)b, n); });
+  }
+
+  uint16_t open(const std::string& name, OpenMode mode) { return channel_open(in, put(name, kName), mode); }
+  void put_buffer(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) mem().set_byte(uint16_t(kBuffer + i), uint8_t(text[i]));
+  }
+  std::string buffer(unsigned n) {
+    std::string r;
+    for (unsigned i = 0; i < n; ++i) r += char(mem().byte(uint16_t(kBuffer + i)));
+    return r;
+  }
+  // MOV BX,handle; MOV CX,count; MOV DX,kBuffer; MOV AH,function; INT 21h;
+  // SBB DX,DX: DX FFFFh when the carry was set, AX the count or the error.
+  int32_t transfer(uint8_t function, uint16_t handle, uint16_t count) {
+    return run({0xBB, uint8_t(handle), uint8_t(handle >> 8), 0xB9, uint8_t(count), uint8_t(count >> 8), 0xBA,
+                uint8_t(kBuffer), uint8_t(kBuffer >> 8), 0xB4, function, 0xCD, 0x21, 0x19, 0xD2});
+  }
+  static constexpr int32_t failed(uint16_t error) { return int32_t(0xFFFF0000u | error); }
+
+  testing::TestDir dir;
+  std::string console;
+};
+
+TEST_F(HandleServicesTest, WritesToStandardOutputAndErrorReachTheConsole) {
+  put_buffer("out");
+  EXPECT_EQ(transfer(0x40, dos::kStandardOutput, 3), 3);
+  put_buffer("err");
+  EXPECT_EQ(transfer(0x40, dos::kStandardError, 3), 3);
+  EXPECT_EQ(transfer(0x40, dos::kStandardOutput, 0), 0);
+  EXPECT_EQ(console, "outerr");
+}
+
+TEST_F(HandleServicesTest, FileTransfersKeepOrderWithChannelBuffers) {
+  const uint16_t h = open("MIXED.DAT", OpenMode::kCreate);
+  channel_write_byte(in, h, 'A');
+  channel_write_byte(in, h, 'B');
+  put_buffer("CD");
+  EXPECT_EQ(transfer(0x40, h, 2), 2);
+  channel_write_byte(in, h, 'E');
+  EXPECT_EQ(channel_ptr(in, h), 5u);
+  // Back to the start: a read into BASIC memory is noted as a write there.
+  channel_set_ptr(in, h, 1);
+  EXPECT_EQ(channel_read_byte(in, h).value, 'B');
+  const uint32_t generation = pc.memory.basic_writes().page_generation(kBuffer);
+  put_buffer("......");
+  EXPECT_EQ(transfer(0x3F, h, 6), 3);  // short at the end of the file
+  EXPECT_EQ(buffer(6), "CDE...");
+  EXPECT_NE(pc.memory.basic_writes().page_generation(kBuffer), generation);
+  EXPECT_EQ(transfer(0x3F, h, 6), 0);
+  EXPECT_TRUE(channel_eof(in, h));
+  channel_close(in, h);
+  EXPECT_EQ(dir.read("MIXED.DAT"), "ABCDE");
+}
+
+TEST_F(HandleServicesTest, LongTransfersGoThroughInChunks) {
+  // 2000 bytes from kBuffer: more than one chunk of the transfer buffer.
+  const uint16_t h = open("LONG.DAT", OpenMode::kCreate);
+  for (unsigned i = 0; i < 2000; ++i) mem().set_byte(uint16_t(kBuffer + i), uint8_t(i));
+  EXPECT_EQ(transfer(0x40, h, 2000), 2000);
+  channel_close(in, h);
+  const std::string file = dir.read("LONG.DAT");
+  ASSERT_EQ(file.size(), 2000u);
+  for (unsigned i = 0; i < 2000; ++i) ASSERT_EQ(uint8_t(file[i]), uint8_t(i)) << i;
+}
+
+TEST_F(HandleServicesTest, FailuresSetCarryAndTheErrorCode) {
+  EXPECT_EQ(transfer(0x40, 9, 1), failed(dos::kInvalidHandle));
+  EXPECT_EQ(transfer(0x3F, 9, 1), failed(dos::kInvalidHandle));
+  dir.write("RO.DAT", "x");
+  const uint16_t h = open("RO.DAT", OpenMode::kRead);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(transfer(0x40, h, 1), failed(dos::kAccessDenied));
+  EXPECT_EQ(dir.read("RO.DAT"), "x");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "asm/os_vectors.h"
 #include "core/errors.h"
 #include "core/interpreter.h"
 #include "os/channels.h"
@@ -232,6 +233,21 @@ TEST_F(StarCommands, ByeClosesEverythingAndExits) {
   }
   EXPECT_FALSE(pc.dos.is_open(h));
   EXPECT_EQ(dir.read("OUT.KVO"), "q");
+}
+
+// The tick and font vectors a program changed (VDU 23, a tick handler) are
+// set back to those saved at the start, by both names of the command.
+TEST_F(StarCommands, ByeAndQuitRestoreTheSavedVectors) {
+  install_default_vectors(in);
+  auto vector = [&](unsigned v) { return uint32_t(pc.memory.read16(4 * v + 2)) << 16 | pc.memory.read16(4 * v); };
+  const uint32_t tick = vector(0x1C), font = vector(0x1F);
+  for (const char* command : {"BYE", "QUIT"}) {
+    pc.memory.write16(4 * 0x1C, 0x1234);
+    pc.memory.write16(4 * 0x1F + 2, 0x5678);
+    EXPECT_THROW(star(command), InterpreterExit) << command;
+    EXPECT_EQ(vector(0x1C), tick) << command;
+    EXPECT_EQ(vector(0x1F), font) << command;
+  }
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // absolute host path, through a symbolic link, or by another drive; and
 // external commands are refused.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pc/dos/dos.h"
 #include "pc/dos_test_dir.h"
@@ -148,6 +152,46 @@ TEST_F(DosSandbox, ALinkSwappedInAfterTheCheckDoesNotLeadOut) {
   done = true;
   swapper.join();
   EXPECT_EQ(outside.read("secret"), "outside");
+}
+
+// A directory on the path swapped for a link after the check: what is
+// created, deleted, made or removed (a file, SAVE's fresh file and its
+// rename, a directory) is reached in the directory that was checked or not
+// at all, never through the link. Outside, a file and a directory wait
+// under the names used inside.
+TEST_F(DosSandbox, ADirectorySwappedForALinkAfterTheCheckDoesNotLeadOut) {
+  outside.write("area/VICTIM", "outside");
+  outside.mkdir("area/MADE");
+  inside.mkdir("box/dir");
+  const std::string entry = inside / "box/dir", other = inside / "box/.other";
+  ASSERT_EQ(::symlink((outside / "area").c_str(), other.c_str()), 0);
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    while (!done) ::renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  });
+  const uint8_t byte = 'x';
+  for (int i = 0; i < 1000; ++i) {
+    const DosResult created = dos.create("DIR\\NEW");
+    if (created.ok()) dos.close(uint16_t(created.value));
+    const DosResult victim = dos.create("DIR\\VICTIM");
+    if (victim.ok()) dos.close(uint16_t(victim.value));
+    dos.remove("DIR\\VICTIM");
+    dos.make_directory("DIR\\MADE");
+    dos.remove_directory("DIR\\MADE");
+    dos.rename("DIR\\NEW", "DIR\\RENAMED");
+    dos.remove("DIR\\RENAMED");
+    const DosResult saved = dos.begin_replacement("DIR\\SAVED");
+    if (!saved.ok()) continue;
+    dos.write(uint16_t(saved.value), &byte, 1);
+    dos.commit_replacement(uint16_t(saved.value));
+  }
+  done = true;
+  swapper.join();
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(outside / "area")) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"MADE", "VICTIM"}));
+  EXPECT_EQ(outside.read("area/VICTIM"), "outside");
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # live and stopped by Escape twice, an external command on the terminal,
 # the bell, paged mode continued with F12, a window smaller than the
 # screen, and a clean terminal (normal screen back, terminal settings
-# restored) after *BYE, after the end of piped input and after SIGTERM.
+# restored) after *BYE, after the end of piped input, and after SIGTERM
+# and SIGINT, which stop the run with its files flushed.
 #
 # Usage: tmux_session.sh KVOBASIC. Exits 77 (skipped) without tmux.
 set -u
@@ -235,11 +236,18 @@ fi
 start_kvobasic '10 PRINT 6*7\nRUN\n'
 check_clean_exit 0 "end of input"
 
-# --- A terminating signal restores the terminal before the process dies.
-start_kvobasic
-wait_for "PC KVO BASIC Version 4.82" || fail "no banner for the signal test"
-kill -TERM "$(cat "$work/pid")"
-check_clean_exit 143 "SIGTERM"
+# --- A terminating signal stops the run: status 130, the bytes still in
+# a channel's buffer written out, the terminal restored.
+for sig in TERM INT; do
+  rm -f "$work/OUT.KVO"
+  start_kvobasic
+  wait_for "PC KVO BASIC Version 4.82" || fail "no banner for the SIG$sig test"
+  type_line 'f=OPENOUT "OUT":FOR i=1 TO 100:BPUT#f,65:NEXT:PRINT "WRITTEN":REPEAT UNTIL FALSE'
+  wait_for "WRITTEN" 5 || fail "SIG$sig: the loop did not start"
+  kill -"$sig" "$(cat "$work/pid")"
+  check_clean_exit 130 "SIG$sig"
+  [ "$(wc -c < "$work/OUT.KVO" 2>/dev/null)" = 100 ] || fail "SIG$sig: OUT.KVO lost its buffered bytes"
+done
 
 if ((failures > 0)); then
   echo "$failures check(s) failed"

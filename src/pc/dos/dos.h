@@ -193,10 +193,13 @@ class Dos {
     int fd = -1;          // kFile: the host descriptor
     bool can_read = false;
     bool can_write = false;
-    // A replacement in progress: the fresh file and what it will replace.
+    // A replacement in progress: the fresh file and what it will replace,
+    // both named in the directory replacement_dir (a descriptor, so that
+    // the rename lands where the fresh file was made).
     std::string replacement_path;
     std::string replacement_target;
     uint32_t replacement_mode = 0;
+    int replacement_dir = -1;
 
     static Handle file(int host_fd, bool readable, bool writable) {
       Handle h;

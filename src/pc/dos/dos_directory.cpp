@@ -1,5 +1,6 @@
 // Directories, drives and find-first/next.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,9 @@ DosResult Dos::make_directory(std::string_view name) {
   ResolvedPath path = paths_.resolve(name);
   if (path.error != dos::kOk) return DosResult::failure(path.error);
   if (path.exists) return DosResult::failure(dos::kAccessDenied);
-  if (::mkdir(path.host.c_str(), 0777) != 0)
+  const EntryAt entry(paths_, path);
+  if (!entry.ok()) return DosResult::failure(dos::kPathNotFound);
+  if (::mkdirat(entry.dir(), entry.name(), 0777) != 0)
     return DosResult::failure(errno == ENOENT ? dos::kPathNotFound : host_failure(errno, dos::kCriticalWriting));
   return DosResult::success();
 }
@@ -48,7 +51,9 @@ DosResult Dos::remove_directory(std::string_view name) {
   if (path.components == paths_.directory_components(path.drive))
     return DosResult::failure(dos::kCurrentDirectory);
   if (path.components.empty()) return DosResult::failure(dos::kAccessDenied);  // the root
-  if (::rmdir(path.host.c_str()) != 0) {
+  const EntryAt entry(paths_, path);
+  if (!entry.ok()) return DosResult::failure(dos::kPathNotFound);
+  if (::unlinkat(entry.dir(), entry.name(), AT_REMOVEDIR) != 0) {
     int e = errno;
     return DosResult::failure(e == ENOTDIR || e == ENOENT ? dos::kPathNotFound : host_failure(e, dos::kCriticalWriting));
   }

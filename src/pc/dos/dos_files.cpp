@@ -15,17 +15,17 @@ namespace {
 bool same_entry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // rename that never replaces an existing entry.
-int rename_no_replace(const std::string& from, const std::string& to) {
+int rename_no_replace(const EntryAt& from, const EntryAt& to) {
 #ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (::renameat2(from.dir(), from.name(), to.dir(), to.name(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
 #endif
   struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) {
+  if (::fstatat(to.dir(), to.name(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return -1;
   }
-  return ::rename(from.c_str(), to.c_str());
+  return ::renameat(from.dir(), from.name(), to.dir(), to.name());
 }
 
 }  // namespace
@@ -38,7 +38,9 @@ DosResult Dos::remove(std::string_view name) {
   if (path.is_directory || path.leaf_as_typed.empty()) return DosResult::failure(dos::kAccessDenied);
   if (::stat(path.host.c_str(), &st) == 0 && host_read_only(st, path.host))
     return DosResult::failure(dos::kAccessDenied);
-  if (::unlink(path.host.c_str()) != 0) return DosResult::failure(host_failure(errno, dos::kCriticalWriting));
+  const EntryAt entry(paths_, path);
+  if (!entry.ok()) return DosResult::failure(dos::kPathNotFound);
+  if (::unlinkat(entry.dir(), entry.name(), 0) != 0) return DosResult::failure(host_failure(errno, dos::kCriticalWriting));
   return DosResult::success();
 }
 
@@ -58,12 +60,18 @@ DosResult Dos::rename(std::string_view from, std::string_view to) {
     bool same = ::lstat(source.host.c_str(), &a) == 0 && ::lstat(target.host.c_str(), &b) == 0 && same_entry(a, b);
     if (!same) return DosResult::failure(dos::kAccessDenied);
   }
-  std::string new_host = host_child_path(target.parent_host, target.leaf_as_typed);
-  if (new_host == source.host) return DosResult::success();
-  if (rename_no_replace(source.host, new_host) != 0) {
+  // The new entry takes the name as typed.
+  ResolvedPath renamed = target;
+  renamed.host = host_child_path(target.parent_host, target.leaf_as_typed);
+  if (renamed.host == source.host) return DosResult::success();
+  if (!renamed.components.empty()) renamed.components.back() = target.leaf_as_typed;
+  const EntryAt old_entry(paths_, source), new_entry(paths_, renamed);
+  if (!old_entry.ok() || !new_entry.ok()) return DosResult::failure(dos::kPathNotFound);
+  if (rename_no_replace(old_entry, new_entry) != 0) {
     // Renaming a file onto itself in another case on a host that ignores case.
     if (errno == EEXIST && target.exists) {
-      if (::rename(source.host.c_str(), new_host.c_str()) == 0) return DosResult::success();
+      if (::renameat(old_entry.dir(), old_entry.name(), new_entry.dir(), new_entry.name()) == 0)
+        return DosResult::success();
     }
     return DosResult::failure(host_failure(errno, dos::kCriticalWriting));
   }

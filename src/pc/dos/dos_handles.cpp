@@ -67,7 +67,10 @@ DosResult Dos::open_host_file(const ResolvedPath& path, int flags, bool can_read
   // a link planted between the path check and the open must not lead out.
   const bool truncate_after_check = sandboxed() && (flags & O_TRUNC);
   if (truncate_after_check) flags &= ~O_TRUNC;
-  int fd = ::open(path.host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  // Made in the parent as checked (EntryAt), never through a directory
+  // swapped for a link since.
+  const EntryAt entry(paths_, path);
+  int fd = entry.ok() ? ::openat(entry.dir(), entry.name(), flags | O_CLOEXEC | O_NONBLOCK, 0666) : (errno = ENOENT, -1);
   if (fd < 0) {
     int e = errno;
     uint16_t code = host_failure(e, can_write ? dos::kCriticalWriting : 0);

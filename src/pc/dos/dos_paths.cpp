@@ -1,11 +1,13 @@
 #include "pc/dos/dos_paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -154,6 +156,52 @@ bool DosPaths::contains(const std::string& host_path) const {
   if (root == "/") return true;
   return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
                           real[root.size()] == '/');
+}
+
+int DosPaths::open_directory(const std::string& host_dir) const {
+  constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  if (!sandbox_) return ::open(host_dir.c_str(), kDirectoryFlags);
+  const std::string& root = drives_[kDriveC].root;
+  std::string_view below = host_dir;
+  if (below.compare(0, root.size(), root) != 0) {
+    errno = EACCES;
+    return -1;
+  }
+  below.remove_prefix(root.size());
+  if (!below.empty() && root != "/" && below[0] != '/') {
+    errno = EACCES;
+    return -1;
+  }
+  int fd = ::open(root.c_str(), kDirectoryFlags);
+  // Host names may hold a backslash: only '/' separates here.
+  while (fd >= 0 && !below.empty()) {
+    if (below[0] == '/') {
+      below.remove_prefix(1);
+      continue;
+    }
+    const std::string part(below.substr(0, below.find('/')));
+    below.remove_prefix(part.size());
+    // A resolved path has no "." or ".."; one here could climb out.
+    const int next = part == "." || part == ".." ? (errno = EACCES, -1)
+                                                 : ::openat(fd, part.c_str(), kDirectoryFlags | O_NOFOLLOW);
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    fd = next;
+  }
+  return fd;
+}
+
+EntryAt::EntryAt(const DosPaths& paths, const ResolvedPath& path) : dir_(AT_FDCWD), name_(path.host) {
+  if (!paths.sandboxed()) return;
+  name_ = path.components.empty() ? "." : path.components.back();
+  dir_ = paths.open_directory(path.parent_host);
+  owned_ = dir_ >= 0;
+  ok_ = owned_;
+}
+
+EntryAt::~EntryAt() {
+  if (owned_) ::close(dir_);
 }
 
 std::string DosPaths::host_join(const Drive& d, const std::vector<std::string>& components) const {

@@ -17,9 +17,10 @@
 //   resolve (symbolic links followed, realpath) inside the sandbox; the host
 //   path handed back is the resolved directory plus the entry's own name, so
 //   only that last link, already checked, is followed. A link leading out,
-//   or a dangling link, is "access denied". A BASIC program has no call that
-//   makes links, so the links that exist were put there from outside and
-//   cannot change under a running check.
+//   or a dangling link, is "access denied". Links can still be planted from
+//   outside between the check and the use: what is made or opened is
+//   therefore reached through open_directory's descriptor of its resolved
+//   parent, and an opened file is checked again where it really is.
 #pragma once
 
 #include <array>
@@ -83,6 +84,13 @@ class DosPaths {
   // In a sandbox: whether a host path (links followed) stays inside it.
   bool contains(const std::string& host_path) const;
 
+  // A descriptor of a host directory for the *at calls (-1 with errno set
+  // when it cannot be opened). In a sandbox host_dir must be a resolved
+  // path inside it (as resolve hands back in parent_host), and it is opened
+  // from the sandbox's root one component at a time without following
+  // links: a directory swapped for a link since the check cannot lead out.
+  int open_directory(const std::string& host_dir) const;
+
  private:
   struct Drive {
     bool mapped = false;
@@ -96,6 +104,28 @@ class DosPaths {
   std::array<Drive, kDriveCount> drives_;
   int current_ = kDriveC;
   bool sandbox_ = false;
+};
+
+// The entry a resolved path names, for the *at calls: outside a sandbox
+// its whole host path (dir() is AT_FDCWD); in a sandbox its name in a
+// descriptor of its parent from open_directory. Not ok() (errno set) when
+// that parent can no longer be reached as it was checked.
+class EntryAt {
+ public:
+  EntryAt(const DosPaths& paths, const ResolvedPath& path);
+  ~EntryAt();
+  EntryAt(const EntryAt&) = delete;
+  EntryAt& operator=(const EntryAt&) = delete;
+
+  bool ok() const { return ok_; }
+  int dir() const { return dir_; }
+  const char* name() const { return name_.c_str(); }
+
+ private:
+  int dir_;
+  bool owned_ = false;
+  bool ok_ = true;
+  std::string name_;
 };
 
 }  // namespace kvo

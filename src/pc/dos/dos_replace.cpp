@@ -19,6 +19,8 @@ std::string directory_of(const std::string& host_path) {
   return slash == 0 ? "/" : host_path.substr(0, slash);
 }
 
+std::string leaf_of(const std::string& host_path) { return host_path.substr(host_path.rfind('/') + 1); }
+
 // Where the new contents finally go: the target, or what a link at the
 // target leads to (so that saving through a link keeps the link).
 std::string destination_of(const std::string& host_path) {
@@ -28,12 +30,13 @@ std::string destination_of(const std::string& host_path) {
   return real ? std::string(real.get()) : host_path;
 }
 
-// A new hidden file in dir that no one else has; mode as create would give.
-int create_fresh(const std::string& dir, std::string& path) {
+// A new hidden file in directory dir that no one else has; mode as create
+// would give. leaf is its name there.
+int create_fresh(int dir, std::string& leaf) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = host_child_path(dir, ".kvo-save-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    leaf = ".kvo-save-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    int fd = ::openat(dir, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -54,17 +57,23 @@ DosResult Dos::begin_replacement(std::string_view name) {
   int h = free_handle();
   if (h < 0) return DosResult::failure(dos::kTooManyOpenFiles);
 
+  // In a sandbox the target and a link's destination were checked to lie
+  // inside; the directory is opened so that what is made there still does.
   std::string target = existing ? destination_of(path.host) : path.host;
+  const int dir = paths_.open_directory(directory_of(target));
+  if (dir < 0) return DosResult::failure(dos::kPathNotFound);
   std::string fresh;
-  int fd = create_fresh(directory_of(target), fresh);
+  int fd = create_fresh(dir, fresh);
   if (fd < 0) {
     int e = errno;
+    ::close(dir);
     return DosResult::failure(e == ENOENT ? dos::kPathNotFound : host_failure(e, dos::kCriticalWriting));
   }
   Handle& slot = handles_[h];
   slot = Handle::file(fd, true, true);
   slot.replacement_path = fresh;
-  slot.replacement_target = target;
+  slot.replacement_target = leaf_of(target);
+  slot.replacement_dir = dir;
   slot.replacement_mode = existing ? uint32_t(st.st_mode & 07777) : 0;
   return DosResult::success(uint32_t(h));
 }
@@ -81,11 +90,13 @@ DosResult Dos::commit_replacement(uint16_t handle) {
   }
   int closed = ::close(slot->fd);
   slot->fd = -1;
-  if (closed != 0 || ::rename(slot->replacement_path.c_str(), slot->replacement_target.c_str()) != 0) {
+  if (closed != 0 || ::renameat(slot->replacement_dir, slot->replacement_path.c_str(), slot->replacement_dir,
+                                slot->replacement_target.c_str()) != 0) {
     uint16_t error = host_failure(errno, dos::kCriticalWriting);
     discard_replacement(*slot);
     return DosResult::failure(error);
   }
+  ::close(slot->replacement_dir);
   *slot = Handle{};
   return DosResult::success();
 }
@@ -99,7 +110,8 @@ void Dos::abandon_replacement(uint16_t handle) {
 
 void Dos::discard_replacement(Handle& slot) {
   if (slot.fd >= 0) ::close(slot.fd);
-  ::unlink(slot.replacement_path.c_str());
+  ::unlinkat(slot.replacement_dir, slot.replacement_path.c_str(), 0);
+  ::close(slot.replacement_dir);
   slot = Handle{};
 }
 
