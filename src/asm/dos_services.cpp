@@ -12,6 +12,7 @@
 #include "asm/os_vectors.h"
 
 #include "core/errors.h"
+#include "core/formats.h"
 #include "os/channels.h"
 #include "os/char_output.h"
 #include "os/escape.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr uint8_t kBell = 7;
 constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kCr = 13;
 constexpr uint8_t kDelete = 127;
 constexpr uint8_t kStringEnd = '$';
 constexpr uint16_t kInvalidFunction = 1;
@@ -89,7 +89,7 @@ void read_line(Interpreter& in, Cpu& c) {
       count = 0;
       break;
     }
-    if (key.al == kCr) break;
+    if (key.al == kCR) break;
     if (key.al == kDelete || key.al == kBackspace) {
       if (count > 0) {
         --count;
@@ -104,9 +104,9 @@ void read_line(Interpreter& in, Cpu& c) {
       print_entry(in, kBell);
     }
   }
-  c.write_byte(ds, uint16_t(buffer + 2 + count), kCr);
+  c.write_byte(ds, uint16_t(buffer + 2 + count), kCR);
   c.write_byte(ds, uint16_t(buffer + 1), count);
-  print_entry(in, kCr);
+  print_entry(in, kCR);
 }
 
 // 0Bh: AL FFh when a key is waiting, else 0.

@@ -4,6 +4,7 @@
 
 #include "asm/os_vectors.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "editor/program_editor.h"
 #include "os/command_numbers.h"
 #include "os/channels.h"
@@ -18,13 +19,12 @@ namespace kvo {
 
 namespace {
 
-constexpr uint8_t kCr = 13;
 constexpr uint8_t kLf = 10;
 
 // The command text up to its CR (at most one trip round memory).
 std::string command_text(const Interpreter& in, uint16_t text) {
   std::string command;
-  for (uint16_t p = text; command.size() < 0xFFFF && in.mem.byte(p) != kCr; ++p) command += char(in.mem.byte(p));
+  for (uint16_t p = text; command.size() < 0xFFFF && in.mem.byte(p) != kCR; ++p) command += char(in.mem.byte(p));
   return command;
 }
 
@@ -35,7 +35,7 @@ class ScreenOutput {
   explicit ScreenOutput(Interpreter& in) : in_(in) {}
   void write(const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-      if (bytes[i] == kLf && previous_ != kCr) vdu_write(in_, kCr);
+      if (bytes[i] == kLf && previous_ != kCR) vdu_write(in_, kCR);
       vdu_write(in_, bytes[i]);
       previous_ = bytes[i];
     }
@@ -70,7 +70,7 @@ void star_bye(Interpreter& in, uint16_t) {
 }
 
 void star_help(Interpreter& in, const StarCall& call) {
-  if (in.mem.byte(call.argument) != kCr) return run_external_command(in, call.command);
+  if (in.mem.byte(call.argument) != kCR) return run_external_command(in, call.command);
   print_string(in, kVersionLine);
   print_newline(in);
 }
