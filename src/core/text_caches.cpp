@@ -20,6 +20,7 @@ void TextCaches::set_enabled(bool on) {
   names_.fill({});
   lines_.fill({});
   constants_.fill({});
+  definitions_.fill({});
   sealed_ = {};
 }
 

@@ -1,6 +1,7 @@
 // Host-side caches of what the interpreter derives from BASIC memory again
 // and again: the record a variable name in the text finds, the line a line
-// number finds, the value of a numeric constant in the text.
+// number finds, the value of a numeric constant in the text, the PROC or
+// FN record a call's name finds.
 //
 // Each entry is keyed by a text position (or a line number), remembers the
 // write tracker's watched epoch it was made in, and marks as watched every
@@ -39,6 +40,16 @@ struct NameCacheEntry {
   uint8_t type = 0;
   bool is_array = false;
   bool plain = false;  // no '(' and no binary '?' or '!' after it: the whole reference
+};
+
+// The PROC or FN record a call's name finds (the record's definition
+// position is read from it at each call, since DEF rewrites it in place).
+struct DefinitionCacheEntry {
+  uint32_t epoch = 0;
+  uint16_t text = 0;    // where the name starts, after PROC or FN
+  uint16_t record = 0;  // the record found
+  uint8_t length = 0;   // the name's length, with its `(` when one follows
+  bool is_fn = false;
 };
 
 struct LineCacheEntry {
@@ -81,6 +92,10 @@ class TextCaches {
     const LineCacheEntry& e = lines_[slot(number, lines_.size())];
     return e.number == number && e.epoch == writes.epoch() ? &e : nullptr;
   }
+  const DefinitionCacheEntry* definition_at(WriteTracker& writes, uint16_t text, bool is_fn) const {
+    const DefinitionCacheEntry& e = definitions_[slot(text, definitions_.size())];
+    return e.text == text && e.is_fn == is_fn && e.epoch == writes.epoch() ? &e : nullptr;
+  }
   const ConstantCacheEntry* constant_at(WriteTracker& writes, uint16_t text) const {
     const ConstantCacheEntry& e = constants_[slot(text, constants_.size())];
     return e.text == text && e.epoch == writes.epoch() ? &e : nullptr;
@@ -89,6 +104,7 @@ class TextCaches {
   // Store an entry made in epoch (read from the tracker before the
   // derivation, with the bytes it read watched since).
   void remember(const NameCacheEntry& e) { names_[slot(e.text, names_.size())] = e; }
+  void remember(const DefinitionCacheEntry& e) { definitions_[slot(e.text, definitions_.size())] = e; }
   void remember(const LineCacheEntry& e) { lines_[slot(e.number, lines_.size())] = e; }
   void remember(const ConstantCacheEntry& e) { constants_[slot(e.text, constants_.size())] = e; }
 
@@ -108,6 +124,7 @@ class TextCaches {
   bool enabled_ = true;
   std::array<NameCacheEntry, 2048> names_{};
   std::array<LineCacheEntry, 1024> lines_{};
+  std::array<DefinitionCacheEntry, 256> definitions_{};
   std::array<ConstantCacheEntry, 1024> constants_{};
   SealedProgram sealed_;
 };

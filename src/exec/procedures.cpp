@@ -45,6 +45,37 @@ uint16_t find_definition(const Interpreter& in, bool is_fn, uint16_t name, int n
   });
 }
 
+// The record a call's name at pos found before, with the name's length
+// in n, while nothing that search read has been written; else 0.
+uint16_t cached_definition(Interpreter& in, bool is_fn, uint16_t pos, int& n) {
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return 0;
+  const DefinitionCacheEntry* e = in.caches.definition_at(in.mem.writes(), pos, is_fn);
+  if (e == nullptr) return 0;
+  n = e->length;
+  return e->record;
+}
+
+// Caches a found definition with the bytes its search read: the call's
+// name and the byte that ended it, the list head, the link and name of
+// every record on the way and the found record's name with its 0 byte.
+void remember_definition(Interpreter& in, bool is_fn, uint16_t pos, int n, uint16_t found) {
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp) || n > 255) return;
+  const BasicMemory& mem = in.mem;
+  WriteTracker& writes = mem.writes();
+  const uint32_t epoch = writes.epoch();
+  writes.watch(pos, uint32_t(n) + 2u);
+  const uint16_t head = list_head_address(is_fn);
+  writes.watch(head, 2);
+  uint16_t link;
+  walk_records(mem, head, link, [&](uint16_t record) {
+    if (record == found) return true;
+    writes.watch(record, kRecordNameOffset + record_name_length(mem, record) + 1);
+    return false;
+  });
+  writes.watch(uint16_t(found + kRecordNameOffset), uint32_t(n) + 1u);
+  in.caches.remember(DefinitionCacheEntry{epoch, pos, found, uint8_t(n), is_fn});
+}
+
 // The definition position a record holds.
 uint16_t definition_position(const Interpreter& in, uint16_t record, int n) {
   return in.mem.word(uint16_t(record + kRecordNameOffset + n + 1));
@@ -191,13 +222,18 @@ uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos, uint16_t return_
   BasicMemory& mem = in.mem;
   check_stack_room(in);
   if (!is_identifier_char(mem.byte(pos))) signal_error(err::kBadCall);
-  int n = definition_name_length(mem, pos);
-  uint16_t link;
-  uint16_t record = find_definition(in, is_fn, pos, n, link);
+  int n;
+  uint16_t record = cached_definition(in, is_fn, pos, n);
   if (record == 0) {
-    register_definitions(in);
+    n = definition_name_length(mem, pos);
+    uint16_t link;
     record = find_definition(in, is_fn, pos, n, link);
-    if (record == 0) signal_error(err::kNoSuchFnProc);
+    if (record == 0) {
+      register_definitions(in);
+      record = find_definition(in, is_fn, pos, n, link);
+      if (record == 0) signal_error(err::kNoSuchFnProc);
+    }
+    remember_definition(in, is_fn, pos, n, record);
   }
   uint16_t body = definition_position(in, record, n);
   bool has_arguments = mem.byte(uint16_t(pos + n - 1)) == '(';
