@@ -64,14 +64,7 @@ void remember_definition(Interpreter& in, bool is_fn, uint16_t pos, int n, uint1
   WriteTracker& writes = mem.writes();
   const uint32_t epoch = writes.epoch();
   writes.watch(pos, uint32_t(n) + 2u);
-  const uint16_t head = list_head_address(is_fn);
-  writes.watch(head, 2);
-  uint16_t link;
-  walk_records(mem, head, link, [&](uint16_t record) {
-    if (record == found) return true;
-    writes.watch(record, kRecordNameOffset + record_name_length(mem, record) + 1);
-    return false;
-  });
+  watch_records_before(mem, list_head_address(is_fn), found);
   writes.watch(uint16_t(found + kRecordNameOffset), uint32_t(n) + 1u);
   in.caches.remember(DefinitionCacheEntry{epoch, pos, found, uint8_t(n), is_fn});
 }

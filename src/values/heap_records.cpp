@@ -5,6 +5,17 @@
 
 namespace kvo {
 
+void watch_records_before(const BasicMemory& mem, uint16_t head, uint16_t found) {
+  WriteTracker& writes = mem.writes();
+  writes.watch(head, 2);
+  uint16_t link;
+  walk_records(mem, head, link, [&](uint16_t record) {
+    if (record == found) return true;
+    writes.watch(record, kRecordNameOffset + record_name_length(mem, record) + 1);
+    return false;
+  });
+}
+
 uint32_t record_name_length(const BasicMemory& mem, uint16_t record) {
   const uint16_t name = uint16_t(record + kRecordNameOffset);
   uint32_t length = 0;

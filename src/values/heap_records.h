@@ -38,6 +38,12 @@ uint16_t walk_records(const BasicMemory& mem, uint16_t head, uint16_t& link, Mat
 // The length of a record's name (up to its 0 byte).
 uint32_t record_name_length(const BasicMemory& mem, uint16_t record);
 
+// For a cache of a search that found `found` in the list at head: watches
+// the head word and the link and name (with its 0 byte) of every record
+// the walk passed before it, the bytes whose change could make the same
+// search end elsewhere.
+void watch_records_before(const BasicMemory& mem, uint16_t head, uint16_t found);
+
 // Links a new record in at link (at heap_top): link word 0, the
 // name_length bytes at name, a 0 byte, then data_size bytes (2 or more)
 // that start with first_word and are zero after it; returns the data's

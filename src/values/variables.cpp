@@ -85,14 +85,7 @@ void remember_found_name(const Interpreter& in, uint16_t text, int list, uint16_
   const uint32_t epoch = writes.epoch();
   writes.watch(text, uint16_t(end - text) + 2u);
   if (list >= 0) {
-    const uint16_t head = variable_list_head_address(list);
-    writes.watch(head, 2);
-    uint16_t link;
-    walk_records(mem, head, link, [&](uint16_t record) {
-      if (record == found) return true;
-      writes.watch(record, kRecordNameOffset + record_name_length(mem, record) + 1);
-      return false;
-    });
+    watch_records_before(mem, variable_list_head_address(list), found);
     writes.watch(uint16_t(found + kRecordNameOffset), uint16_t(result.ref.address - (found + kRecordNameOffset)));
   }
   in.caches.remember(NameCacheEntry{epoch, text, end, result.ref.address, result.ref.type, result.is_array,
