@@ -266,7 +266,7 @@ void TerminalFrontEnd::expire_escape() {
 // machine code runs stops it instead, and the keys waiting are dropped
 // (the Escape error empties the type-ahead anyway).
 void TerminalFrontEnd::push_keys() {
-  keys_.set_held_shift_state(decoder_.held_shift_state());
+  keys_.set_shift_state(decoder_.held_shift_state());
   // The shift stand-ins are taken out of the keys.
   std::erase_if(decoded_, [this](const KeyEvent& k) {
     if (k.ascii != 0 || (k.scan != kShiftTapScan && k.scan != kCtrlShiftHoldScan)) return false;

@@ -86,6 +86,8 @@ uint8_t Keyboard::shift_state() const {
   return memory_.read8(bda(kShiftState));
 }
 
+uint8_t Keyboard::peek_shift_state() const { return memory_.read8(bda(kShiftState)); }
+
 std::optional<KeyEvent> Keyboard::peek_key() const {
   if (!has_key()) return std::nullopt;
   return buffer_entry(buffer_head());

@@ -119,6 +119,8 @@ class Keyboard {
   // the paged-mode pause) is watching the shift keys.
   uint8_t shift_state() const;
   uint32_t shift_queries() const { return shift_queries_; }
+  // The same byte, not counted: for a front end's own bookkeeping.
+  uint8_t peek_shift_state() const;
   // Empties the type-ahead buffer and forgets a half-read extended key.
   void flush();
 

@@ -22,11 +22,16 @@ void QueuedKeySource::close() {
   arrived_.notify_one();
 }
 
+void QueuedKeySource::discard() {
+  std::lock_guard lock(mutex_);
+  queue_.clear();
+}
+
 void QueuedKeySource::apply_shift_state(Keyboard& keyboard) {
-  const uint8_t held = shift_state_.load(std::memory_order_relaxed);
+  const uint8_t held = wanted_shift_state(keyboard);
   if (held == applied_shift_) return;
   applied_shift_ = held;
-  const uint8_t insert = keyboard.shift_state() & shift_bits::kInsert;
+  const uint8_t insert = keyboard.peek_shift_state() & shift_bits::kInsert;
   keyboard.set_shift_state(uint8_t((held & ~shift_bits::kInsert) | insert));
 }
 

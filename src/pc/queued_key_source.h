@@ -47,10 +47,19 @@ class QueuedKeySource : public KeySource {
   // No more keys will come (the window closed): once the queue is empty
   // the source is exhausted.
   void close();
+  // Drops the keys not yet typed.
+  void discard();
 
   // --- interpreter thread ---
   Supply supply(Keyboard& keyboard, Clock::Instant limit) override;
   Clock::Instant poll(Keyboard& keyboard) override;
+
+ protected:
+  // The shift state to put in the keyboard now (interpreter thread, at
+  // every poll and wait); by default what set_shift_state last gave.
+  virtual uint8_t wanted_shift_state(Keyboard&) { return shift_state_.load(std::memory_order_relaxed); }
+  // Ends a wait in progress so that a changed shift state is seen.
+  void wake() { arrived_.notify_one(); }
 
  private:
   // Types the key at the head of the queue; the lock must be held.
