@@ -21,6 +21,7 @@ void TextCaches::set_enabled(bool on) {
   lines_.fill({});
   constants_.fill({});
   definitions_.fill({});
+  formal_lists_.fill({});
   sealed_ = {};
 }
 

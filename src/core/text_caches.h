@@ -1,7 +1,8 @@
 // Host-side caches of what the interpreter derives from BASIC memory again
 // and again: the record a variable name in the text finds, the line a line
 // number finds, the value of a numeric constant in the text, the PROC or
-// FN record a call's name finds.
+// FN record a call's name finds, the variables of a definition's formal
+// parameter list.
 //
 // Each entry is keyed by a text position (or a line number), remembers the
 // write tracker's watched epoch it was made in, and marks as watched every
@@ -52,6 +53,27 @@ struct DefinitionCacheEntry {
   bool is_fn = false;
 };
 
+// One formal parameter of a definition: its variable, as LOCAL saves it.
+// No default values, so that a call's list of them costs nothing to make.
+struct FormalParameter {
+  uint16_t address;
+  uint8_t type;
+};
+
+// The formal list of the definition at a text position: its variables in
+// order and where the list ends. Made only when every name was found by a
+// cached plain lookup of the same epoch, so the records' links and names
+// are watched through those; the list's own text is watched from its `(`
+// to its `)`.
+constexpr int kCachedFormals = 8;
+struct FormalListEntry {
+  uint32_t epoch = 0;
+  uint16_t text = 0;  // the list's `(`, the definition position
+  uint16_t end = 0;   // after its `)`
+  uint8_t count = 0;
+  std::array<FormalParameter, kCachedFormals> formals{};
+};
+
 struct LineCacheEntry {
   uint32_t epoch = 0;
   uint16_t number = 0;
@@ -96,6 +118,10 @@ class TextCaches {
     const DefinitionCacheEntry& e = definitions_[slot(text, definitions_.size())];
     return e.text == text && e.is_fn == is_fn && e.epoch == writes.epoch() ? &e : nullptr;
   }
+  const FormalListEntry* formals_at(WriteTracker& writes, uint16_t text) const {
+    const FormalListEntry& e = formal_lists_[slot(text, formal_lists_.size())];
+    return e.text == text && e.epoch == writes.epoch() ? &e : nullptr;
+  }
   const ConstantCacheEntry* constant_at(WriteTracker& writes, uint16_t text) const {
     const ConstantCacheEntry& e = constants_[slot(text, constants_.size())];
     return e.text == text && e.epoch == writes.epoch() ? &e : nullptr;
@@ -105,6 +131,7 @@ class TextCaches {
   // derivation, with the bytes it read watched since).
   void remember(const NameCacheEntry& e) { names_[slot(e.text, names_.size())] = e; }
   void remember(const DefinitionCacheEntry& e) { definitions_[slot(e.text, definitions_.size())] = e; }
+  void remember(const FormalListEntry& e) { formal_lists_[slot(e.text, formal_lists_.size())] = e; }
   void remember(const LineCacheEntry& e) { lines_[slot(e.number, lines_.size())] = e; }
   void remember(const ConstantCacheEntry& e) { constants_[slot(e.text, constants_.size())] = e; }
 
@@ -126,6 +153,7 @@ class TextCaches {
   std::array<LineCacheEntry, 1024> lines_{};
   std::array<DefinitionCacheEntry, 256> definitions_{};
   std::array<ConstantCacheEntry, 1024> constants_{};
+  std::array<FormalListEntry, 128> formal_lists_{};
   SealedProgram sealed_;
 };
 

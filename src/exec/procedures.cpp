@@ -1,14 +1,12 @@
 #include "exec/procedures.h"
 
-#include <array>
-#include <cstring>
-#include <type_traits>
-
 #include "core/errors.h"
 #include "core/program_store.h"
 #include "core/tokens.h"
 #include "exec/control_stack.h"
+#include "exec/local_frames.h"
 #include "exec/machine_stack.h"
+#include "exec/parameters.h"
 #include "exec/statement_loop.h"
 #include "values/heap_records.h"
 #include "values/variables.h"
@@ -16,9 +14,6 @@
 namespace kvo {
 
 namespace {
-
-// A formal list holds at most one parameter per two bytes of a line.
-constexpr int kMaxParameters = 128;
 
 // The length of a PROC or FN name at pos: identifier characters, one `$`
 // or `%`, and a `(` when one follows.
@@ -91,123 +86,27 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
   append_record(in, link, name, uint32_t(n), uint32_t(value_size), position);
 }
 
-// Pushes a LocalFrame holding the current value of var.
-void push_local(Interpreter& in, VariableRef var) {
-  BasicMemory& mem = in.mem;
-  if (is_string_type(var.type)) {
-    uint16_t text = var.address;
-    uint8_t length = 0;
-    if (var.type == type_code::kStringVariable) {
-      length = mem.byte(var.address);
-      text = mem.word(uint16_t(var.address + 2));
-    } else {
-      while (length < 255 && mem.byte(uint16_t(text + length)) != kCR) ++length;
-    }
-    in.sp = moved_stack_pointer(in.sp, -int32_t(length));
-    mem.copy(uint16_t(in.sp), text, length);
-    push_word(in, uint16_t(var.type << 8 | length));
-    push_word(in, var.address);
-    push_word(in, frame::kLocalTag);
-  } else {
-    // The whole frame in one write: tag, address, exponent and type, high
-    // word, low word (from the stack pointer up).
-    const Number v = load_numeric(in, var);
-    const uint16_t words[frame::kLocalNumberSize / 2] = {frame::kLocalTag, var.address,
-                                                         uint16_t(var.type << 8 | v.exponent),
-                                                         uint16_t(v.word >> 16), uint16_t(v.word)};
-    uint8_t bytes[frame::kLocalNumberSize];
-    std::memcpy(bytes, words, sizeof bytes);
-    in.sp = moved_stack_pointer(in.sp, -frame::kLocalNumberSize);
-    mem.set_bytes(uint16_t(in.sp), bytes);
-  }
-  check_stack_room(in);
-}
-
-// Restores the LocalFrame on top and removes it.
-void pop_local(Interpreter& in) {
-  BasicMemory& mem = in.mem;
-  uint16_t base = uint16_t(in.sp);
-  VariableRef var{frame_word(in, frame::kLocalAddress), mem.byte(uint16_t(base + frame::kLocalType))};
-  uint8_t length_or_exponent = mem.byte(uint16_t(base + frame::kLocalExponentOrLength));
-  if (is_string_type(var.type)) {
-    store_string(in, var, uint16_t(base + frame::kLocalStringHeader), length_or_exponent);
-    drop_frame(in, frame::kLocalStringHeader + length_or_exponent);
-  } else {
-    uint32_t word = uint32_t(frame_word(in, frame::kLocalHighWord)) << 16 | frame_word(in, frame::kLocalLowWord);
-    store_number(in, var, Number{word, length_or_exponent});
-    drop_frame(in, frame::kLocalNumberSize);
-  }
-}
-
 // Removes ErrorLocalFrames and LocalFrames until `tag`'s frame is on top.
 // Returns false when another kind of frame (or none) comes first.
 bool unwind_to(Interpreter& in, uint16_t tag) {
   for (;;) {
-    unwind_error_local_frames(in);
-    uint16_t top = top_frame_tag(in);
+    const uint16_t top = top_frame_tag(in);
     if (top == frame::kLocalTag) {
       pop_local(in);
+    } else if (top == frame::kErrorLocalTag && top_frame_tag(in, frame::kErrorLocalSize) == top) {
+      unwind_error_local_frames(in);
     } else {
       return top == tag && top_frame_tag(in, frame::kCallSize) == tag;
     }
   }
 }
 
-// Parameters: saves every formal, evaluates every argument, then assigns
-// them last to first. def is after the definition's `(`, pos after the
-// call's `(`; both end after their `)`.
-void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
-  BasicMemory& mem = in.mem;
-  // Filled as the formals are read; left uninitialised, since a call
-  // should not pay for clearing slots it never uses.
-  struct Formal {
-    uint16_t address;
-    uint8_t type;
-    operator VariableRef() const { return {address, type}; }
-  };
-  static_assert(std::is_trivially_default_constructible_v<Formal>);
-  std::array<Formal, kMaxParameters> formals;
-  int count = 0;
-  for (;;) {
-    skip_spaces(mem, def);
-    if (count == kMaxParameters) signal_error(err::kArguments);
-    Lookup found = find_variable(in, def);
-    if (found.status == LookupStatus::kNotAName) signal_error(err::kArguments);
-    VariableRef var = found.found() ? found.ref : create_variable(in, def, found.link);
-    formals[count++] = Formal{var.address, var.type};
-    push_local(in, var);
-    skip_spaces(mem, def);
-    if (mem.byte(def) == ',') {
-      def = uint16_t(def + 1);
-      continue;
-    }
-    if (mem.byte(def) != ')') signal_error(err::kMissingBracket);
-    def = uint16_t(def + 1);
-    break;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (is_string_type(formals[i].type)) {
-      push_string(in, evaluate_string(in, pos), 0);
-    } else {
-      Number v = evaluate_number(in, pos);
-      push_dword(in, v.word);
-      push_byte(in, v.exponent);
-    }
-    check_stack_room(in);
-    skip_spaces(mem, pos);
-    uint8_t expected = i + 1 < count ? ',' : ')';
-    if (mem.byte(pos) != expected) signal_error(err::kArguments);
-    pos = uint16_t(pos + 1);
-  }
-  for (int i = count; i-- > 0;) {
-    if (is_string_type(formals[i].type)) {
-      StringRef s = pop_string_to_accumulator(in);
-      store_string(in, formals[i], s.address, s.length);
-    } else {
-      uint8_t exponent = pop_byte(in);
-      store_number(in, formals[i], Number{pop_dword(in), exponent});
-    }
-  }
+// A ProcFrame or FnFrame with return position 0, in one write: the
+// position is stored once the arguments are passed.
+void push_call_frame(Interpreter& in, uint16_t tag) {
+  const uint8_t bytes[frame::kCallSize] = {uint8_t(tag), uint8_t(tag >> 8), 0, 0};
+  in.sp = moved_stack_pointer(in.sp, -frame::kCallSize);
+  in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
 
 // The shared call: returns the body position with the frame pushed.
@@ -231,8 +130,7 @@ uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos, uint16_t return_
   uint16_t body = definition_position(in, record, n);
   bool has_arguments = mem.byte(uint16_t(pos + n - 1)) == '(';
   pos = uint16_t(pos + n);
-  push_word(in, 0);
-  push_word(in, is_fn ? frame::kFnTag : frame::kProcTag);
+  push_call_frame(in, is_fn ? frame::kFnTag : frame::kProcTag);
   uint16_t frame_at = uint16_t(in.sp);
   if (has_arguments) {
     if (mem.byte(body) != '(') signal_error(err::kSyntax);
