@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
-# jump with GOTO, GOSUB and IF, and poke their own text, line numbers and
-# variable records; each is run with the caches on and off and compared
-# (transcript and memory) by compare_caches.sh.
+# jump with GOTO, GOSUB and IF, call a PROC and an FN with parameters and
+# LOCALs, and poke their own text, line numbers, variable records and the
+# formal names of their definitions; each is run with the caches on and off
+# and compared (transcript and memory) by compare_caches.sh.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
 set -u
 exe=$1; count=${2:-24}; seed=${3:-1}
@@ -29,7 +30,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 13)) in
+  case $((RANDOM % 17)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
@@ -41,6 +42,11 @@ statement() {
     10) echo "PRINT $(expression);\" \";T\$;S\$" ;;
     11) echo "T\$=STR\$($(operand)):PRINT T\$" ;;
     12) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=43 OR ?P%=45 THEN ?P%=88-?P%" ;;
+    13) echo "PROCq($(operand),T\$)" ;;
+    14) echo "$(pick "${num_names[@]}")=FNr($(operand),$(expression)) MOD 1000" ;;
+    # The definitions are the program's last lines: A and B swap there.
+    15) echo "P%=TOP-$((1 + RANDOM % 70)):IF ?P%=65 OR ?P%=66 THEN ?P%=131-?P%" ;;
+    16) echo "PROCq(FNr($(operand),B%),S\$+T\$)" ;;
   esac
 }
 
@@ -57,6 +63,8 @@ for ((i = 0; i < count; ++i)); do
     done
     echo "$((100 + 10 * lines)) PRINT \"end\":END"
     echo "$((110 + 10 * lines)) RETURN"
+    echo "$((120 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
+    echo "$((130 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
   } > "$prog"
   if ! "$here/compare_caches.sh" "$exe" "$prog"; then
     echo "--- program (seed $((seed + i))):"; cat "$prog"; fail=1
