@@ -1,6 +1,7 @@
 #include "exec/parameters.h"
 
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 #include "core/errors.h"
@@ -20,6 +21,7 @@ constexpr int kMaxParameters = 128;
 // not pay for clearing slots it never uses.
 using Formals = std::array<FormalParameter, kMaxParameters>;
 static_assert(std::is_trivially_default_constructible_v<Formals>);
+static_assert(kCachedFormals <= kMaxParameters);
 
 VariableRef as_ref(FormalParameter f) { return {f.address, f.type}; }
 
@@ -82,25 +84,31 @@ int cached_formals(Interpreter& in, uint16_t& def, Formals& formals) {
   // Copied out first: an argument's own calls may reuse the entry's slot.
   const int count = e->count;
   def = e->end;
-  for (int i = 0; i < count; ++i) formals[i] = e->formals[i];
+  // All the entry's slots, a fixed size the compiler copies in two moves.
+  std::memcpy(formals.data(), e->formals.data(), sizeof e->formals);
   for (int i = 0; i < count; ++i) push_local(in, as_ref(formals[i]));
   return count;
 }
 
 // A numeric argument as push_dword then push_byte leave it: the exponent
-// at the stack pointer, the word above it.
+// at the stack pointer, the word above it. Written and read back as a
+// host word and a byte, so that a read straight after the write takes the
+// bytes from the same stores.
 void push_numeric_argument(Interpreter& in, Number v) {
-  uint8_t bytes[5] = {v.exponent, uint8_t(v.word), uint8_t(v.word >> 8), uint8_t(v.word >> 16),
-                      uint8_t(v.word >> 24)};
+  const uint32_t first = uint32_t(v.exponent) | v.word << 8;
+  const uint8_t last = uint8_t(v.word >> 24);
+  uint8_t bytes[5];
+  std::memcpy(bytes, &first, sizeof first);
+  bytes[4] = last;
   in.sp = moved_stack_pointer(in.sp, -5);
   in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
 
 Number pop_numeric_argument(Interpreter& in) {
-  const uint8_t exponent = in.mem.byte(uint16_t(in.sp));
-  const uint32_t word = in.mem.dword(uint16_t(in.sp + 1));
+  const uint32_t first = in.mem.dword(uint16_t(in.sp));
+  const uint8_t last = in.mem.byte(uint16_t(in.sp + 4));
   in.sp = moved_stack_pointer(in.sp, 5);
-  return Number{word, exponent};
+  return Number{first >> 8 | uint32_t(last) << 24, uint8_t(first)};
 }
 
 }  // namespace

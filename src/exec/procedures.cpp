@@ -101,12 +101,13 @@ bool unwind_to(Interpreter& in, uint16_t tag) {
   }
 }
 
-// A ProcFrame or FnFrame with return position 0, in one write: the
+// A ProcFrame or FnFrame with return position 0, in one write (made as
+// one host word, which the copy into memory takes from a register): the
 // position is stored once the arguments are passed.
 void push_call_frame(Interpreter& in, uint16_t tag) {
-  const uint8_t bytes[frame::kCallSize] = {uint8_t(tag), uint8_t(tag >> 8), 0, 0};
+  static_assert(frame::kCallSize == 4 && frame::kReturnPosition == 2);
   in.sp = moved_stack_pointer(in.sp, -frame::kCallSize);
-  in.mem.set_bytes(uint16_t(in.sp), bytes);
+  in.mem.set_dword(uint16_t(in.sp), tag);
 }
 
 // The shared call: returns the body position with the frame pushed.

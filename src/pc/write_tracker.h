@@ -33,12 +33,13 @@ class WriteTracker {
   // one 64-byte block, as nearly all multi-byte values do.
   void note_span(uint16_t a, unsigned count) {
     if ((a & 63) + count <= 64) [[likely]] {
-      ++generation_[a >> kPageShift];
-      const uint64_t bytes = ((uint64_t(1) << count) - 1) << (a & 63);
-      if (watched_[a >> 6] & bytes) [[unlikely]] ++epoch_;
+      note_block(a, count);
       return;
     }
-    for (unsigned i = 0; i < count; ++i) note(uint16_t(a + i));
+    // Across two blocks (a frame pushed at any stack pointer): one test each.
+    const unsigned first = 64 - (a & 63);
+    note_block(a, first);
+    note_block(uint16_t(a + first), count - first);
   }
   // count bytes from a, wrapping at 64 KiB.
   void note_range(uint16_t a, uint32_t count);
@@ -69,6 +70,12 @@ class WriteTracker {
 
  private:
   void forget_watches();
+  // count bytes from a, all inside one 64-byte block.
+  void note_block(uint16_t a, unsigned count) {
+    ++generation_[a >> kPageShift];
+    const uint64_t bytes = ((uint64_t(1) << count) - 1) << (a & 63);
+    if (watched_[a >> 6] & bytes) [[unlikely]] ++epoch_;
+  }
 
   std::array<uint32_t, kPageCount> generation_{};
   std::array<uint64_t, 0x10000 / 64> watched_{};
