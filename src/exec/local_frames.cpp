@@ -32,7 +32,7 @@ void push_local_string(Interpreter& in, VariableRef var) {
 // are made as one host word, so that the copy into memory reads them
 // straight from a register.
 void push_local_number(Interpreter& in, VariableRef var) {
-  const Number v = load_numeric(in, var);
+  const Number v = variable_number(in, var);
   const uint64_t head = uint64_t(frame::kLocalTag) | uint64_t(var.address) << 16 |
                         uint64_t(v.exponent) << 32 | uint64_t(var.type) << 40 | uint64_t(v.word >> 16) << 48;
   const uint16_t low = uint16_t(v.word);
@@ -64,7 +64,7 @@ void pop_local(Interpreter& in) {
     drop_frame(in, frame::kLocalStringHeader + length_or_exponent);
   } else {
     const uint32_t word = uint32_t(frame_word(in, frame::kLocalHighWord)) << 16 | frame_word(in, frame::kLocalLowWord);
-    store_number(in, var, Number{word, length_or_exponent});
+    assign_number(in, var, Number{word, length_or_exponent});
     drop_frame(in, frame::kLocalNumberSize);
   }
 }

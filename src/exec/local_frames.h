@@ -7,6 +7,20 @@
 
 namespace kvo {
 
+// load_numeric and store_number with their commonest case, an integer
+// variable holding or given an integer, done here without the call.
+inline Number variable_number(const Interpreter& in, VariableRef var) {
+  if (var.type == type_code::kInteger) return int_value(int32_t(in.mem.dword(var.address)));
+  return load_numeric(in, var);
+}
+inline void assign_number(Interpreter& in, VariableRef var, Number v) {
+  if (var.type == type_code::kInteger && v.exponent == 0) {
+    in.mem.set_dword(var.address, v.word);
+  } else {
+    store_number(in, var, v);
+  }
+}
+
 // Pushes a LocalFrame holding the current value of var, then checks the
 // stack's room.
 void push_local(Interpreter& in, VariableRef var);

@@ -135,7 +135,7 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
       const StringRef s = pop_string_to_accumulator(in);
       store_string(in, as_ref(formals[i]), s.address, s.length);
     } else {
-      store_number(in, as_ref(formals[i]), pop_numeric_argument(in));
+      assign_number(in, as_ref(formals[i]), pop_numeric_argument(in));
     }
   }
 }
