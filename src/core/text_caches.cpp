@@ -22,6 +22,7 @@ void TextCaches::set_enabled(bool on) {
   constants_.fill({});
   definitions_.fill({});
   formal_lists_.fill({});
+  local_lists_.fill({});
   sealed_ = {};
 }
 

@@ -2,7 +2,7 @@
 // and again: the record a variable name in the text finds, the line a line
 // number finds, the value of a numeric constant in the text, the PROC or
 // FN record a call's name finds, the variables of a definition's formal
-// parameter list.
+// parameters or of a LOCAL statement.
 //
 // Each entry is keyed by a text position (or a line number), remembers the
 // write tracker's watched epoch it was made in, and marks as watched every
@@ -53,25 +53,26 @@ struct DefinitionCacheEntry {
   bool is_fn = false;
 };
 
-// One formal parameter of a definition: its variable, as LOCAL saves it.
-// No default values, so that a call's list of them costs nothing to make.
+// One variable of a formal parameter list or a LOCAL list, as LOCAL saves
+// it. No default values, so that a call's list of them costs nothing to make.
 struct FormalParameter {
   uint16_t address;
   uint8_t type;
 };
 
-// The formal list of the definition at a text position: its variables in
-// order and where the list ends. Made only when every name was found by a
+// The variables a list of names in the text finds (a definition's formal
+// parameters, or the names after LOCAL), in order, with where each name
+// starts and where the list ends. Made only when every name was found by a
 // cached plain lookup of the same epoch, so the records' links and names
-// are watched through those; the list's own text is watched from its `(`
-// to its `)`.
-constexpr int kCachedFormals = 8;
-struct FormalListEntry {
+// are watched through those; the list's own text is watched too.
+constexpr int kCachedListLength = 8;
+struct VariableListEntry {
   uint32_t epoch = 0;
-  uint16_t text = 0;  // the list's `(`, the definition position
-  uint16_t end = 0;   // after its `)`
+  uint16_t text = 0;  // a formal list's `(`, or a LOCAL list's first name
+  uint16_t end = 0;   // after a formal list's `)`, or where a LOCAL list ends
   uint8_t count = 0;
-  std::array<FormalParameter, kCachedFormals> formals{};
+  std::array<FormalParameter, kCachedListLength> variables{};
+  std::array<uint16_t, kCachedListLength> names{};
 };
 
 struct LineCacheEntry {
@@ -118,9 +119,11 @@ class TextCaches {
     const DefinitionCacheEntry& e = definitions_[slot(text, definitions_.size())];
     return e.text == text && e.is_fn == is_fn && e.epoch == writes.epoch() ? &e : nullptr;
   }
-  const FormalListEntry* formals_at(WriteTracker& writes, uint16_t text) const {
-    const FormalListEntry& e = formal_lists_[slot(text, formal_lists_.size())];
-    return e.text == text && e.epoch == writes.epoch() ? &e : nullptr;
+  const VariableListEntry* formals_at(WriteTracker& writes, uint16_t text) const {
+    return list_at(formal_lists_, writes, text);
+  }
+  const VariableListEntry* locals_at(WriteTracker& writes, uint16_t text) const {
+    return list_at(local_lists_, writes, text);
   }
   const ConstantCacheEntry* constant_at(WriteTracker& writes, uint16_t text) const {
     const ConstantCacheEntry& e = constants_[slot(text, constants_.size())];
@@ -131,7 +134,8 @@ class TextCaches {
   // derivation, with the bytes it read watched since).
   void remember(const NameCacheEntry& e) { names_[slot(e.text, names_.size())] = e; }
   void remember(const DefinitionCacheEntry& e) { definitions_[slot(e.text, definitions_.size())] = e; }
-  void remember(const FormalListEntry& e) { formal_lists_[slot(e.text, formal_lists_.size())] = e; }
+  void remember_formals(const VariableListEntry& e) { formal_lists_[slot(e.text, formal_lists_.size())] = e; }
+  void remember_locals(const VariableListEntry& e) { local_lists_[slot(e.text, local_lists_.size())] = e; }
   void remember(const LineCacheEntry& e) { lines_[slot(e.number, lines_.size())] = e; }
   void remember(const ConstantCacheEntry& e) { constants_[slot(e.text, constants_.size())] = e; }
 
@@ -153,7 +157,13 @@ class TextCaches {
   std::array<LineCacheEntry, 1024> lines_{};
   std::array<DefinitionCacheEntry, 256> definitions_{};
   std::array<ConstantCacheEntry, 1024> constants_{};
-  std::array<FormalListEntry, 128> formal_lists_{};
+  using VariableLists = std::array<VariableListEntry, 64>;
+  static const VariableListEntry* list_at(const VariableLists& lists, WriteTracker& writes, uint16_t text) {
+    const VariableListEntry& e = lists[slot(text, lists.size())];
+    return e.text == text && e.epoch == writes.epoch() ? &e : nullptr;
+  }
+  VariableLists formal_lists_{};
+  VariableLists local_lists_{};
   SealedProgram sealed_;
 };
 

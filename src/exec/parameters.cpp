@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "exec/local_frames.h"
 #include "exec/machine_stack.h"
+#include "exec/variable_lists.h"
 #include "values/evaluator.h"
 #include "values/variables.h"
 
@@ -21,27 +22,18 @@ constexpr int kMaxParameters = 128;
 // not pay for clearing slots it never uses.
 using Formals = std::array<FormalParameter, kMaxParameters>;
 static_assert(std::is_trivially_default_constructible_v<Formals>);
-static_assert(kCachedFormals <= kMaxParameters);
+static_assert(kCachedListLength <= kMaxParameters);
 
-VariableRef as_ref(FormalParameter f) { return {f.address, f.type}; }
-
-// Whether the formal whose name runs from name to end was found through a
-// plain cached lookup of the current epoch, which watches what it read.
-bool found_by_cached_name(Interpreter& in, uint16_t name, uint16_t end, VariableRef var) {
-  const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), name);
-  return e != nullptr && e->plain && e->end == end && e->value == var.address && e->type == var.type;
-}
-
-// Reads the formal list at def (after its `(`) into formals, pushing a
-// LocalFrame for each as it goes; returns their number and leaves def
-// after the `)`. Caches the list when every name came from the name cache.
-int read_formals(Interpreter& in, uint16_t& def, Formals& formals) {
+// Reads the formal list at def into formals from the count-th formal on
+// (def on that formal's name, or just after the `(`), pushing a LocalFrame
+// for each as it goes; returns their number and leaves def after the `)`.
+// A whole list read this way is cached when every name came from the name
+// cache.
+int read_formals(Interpreter& in, uint16_t& def, Formals& formals, int count) {
   BasicMemory& mem = in.mem;
   const uint16_t list = uint16_t(def - 1);
-  WriteTracker& writes = mem.writes();
-  bool cacheable = in.caches.enabled() && is_cached_text(list, in.sp);
-  const uint32_t epoch = cacheable ? writes.epoch() : 0;
-  int count = 0;
+  VariableListBuilder cache(in, list);
+  const bool whole = count == 0;
   for (;;) {
     skip_spaces(mem, def);
     if (count == kMaxParameters) signal_error(err::kArguments);
@@ -49,7 +41,7 @@ int read_formals(Interpreter& in, uint16_t& def, Formals& formals) {
     const Lookup found = find_variable(in, def);
     if (found.status == LookupStatus::kNotAName) signal_error(err::kArguments);
     const VariableRef var = found.found() ? found.ref : create_variable(in, def, found.link);
-    cacheable = cacheable && found.found() && found_by_cached_name(in, name, def, var);
+    cache.add(name, def, var, found.found());
     formals[count++] = FormalParameter{var.address, var.type};
     push_local(in, var);
     skip_spaces(mem, def);
@@ -61,32 +53,31 @@ int read_formals(Interpreter& in, uint16_t& def, Formals& formals) {
     def = uint16_t(def + 1);
     break;
   }
-  if (cacheable && count <= kCachedFormals && writes.epoch() == epoch) {
-    writes.watch(list, uint32_t(uint16_t(def - list)));
-    FormalListEntry e;
-    e.epoch = epoch;
-    e.text = list;
-    e.end = def;
-    e.count = uint8_t(count);
-    for (int i = 0; i < count; ++i) e.formals[i] = formals[i];
-    in.caches.remember(e);
-  }
+  if (whole && cache.finish(def, def)) in.caches.remember_formals(cache.entry());
   return count;
 }
 
 // The formals of the list at def from the cache, with their LocalFrames
-// pushed as read_formals pushes them; -1 when the list is not cached.
+// pushed as read_formals pushes them; -1 when the list is not cached. A
+// push that writes what the entry was derived from (a stack grown into the
+// variables) leaves the rest of the list to read_formals.
 int cached_formals(Interpreter& in, uint16_t& def, Formals& formals) {
-  const uint16_t list = uint16_t(def - 1);
   if (!in.caches.enabled()) return -1;
-  const FormalListEntry* e = in.caches.formals_at(in.mem.writes(), list);
+  const VariableListEntry* e = in.caches.formals_at(in.mem.writes(), uint16_t(def - 1));
   if (e == nullptr) return -1;
-  // Copied out first: an argument's own calls may reuse the entry's slot.
+  // The variables are copied out, since an argument's own calls may reuse
+  // the entry's slot; the pushes touch no cache. All the entry's slots: a
+  // fixed size, which the compiler copies in two moves.
+  std::memcpy(formals.data(), e->variables.data(), sizeof e->variables);
   const int count = e->count;
+  for (int i = 0; i < count; ++i) {
+    push_local(in, as_ref(formals[i]));
+    if (!still_valid(in, *e) && i + 1 < count) [[unlikely]] {
+      def = e->names[i + 1];
+      return read_formals(in, def, formals, i + 1);
+    }
+  }
   def = e->end;
-  // All the entry's slots, a fixed size the compiler copies in two moves.
-  std::memcpy(formals.data(), e->formals.data(), sizeof e->formals);
-  for (int i = 0; i < count; ++i) push_local(in, as_ref(formals[i]));
   return count;
 }
 
@@ -117,7 +108,7 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
   BasicMemory& mem = in.mem;
   Formals formals;
   int count = cached_formals(in, def, formals);
-  if (count < 0) count = read_formals(in, def, formals);
+  if (count < 0) count = read_formals(in, def, formals, 0);
   for (int i = 0; i < count; ++i) {
     if (is_string_type(formals[i].type)) {
       push_string(in, evaluate_string(in, pos), 0);

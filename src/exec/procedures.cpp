@@ -8,6 +8,7 @@
 #include "exec/machine_stack.h"
 #include "exec/parameters.h"
 #include "exec/statement_loop.h"
+#include "exec/variable_lists.h"
 #include "values/heap_records.h"
 #include "values/variables.h"
 
@@ -142,6 +143,82 @@ uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos, uint16_t return_
   return body;
 }
 
+// LOCAL's first pass from the name at pos: creates each listed variable
+// that does not exist and saves its value in a LocalFrame. Returns the end
+// of the list; a whole list read (from its first name) is cached when every
+// name came from the name cache.
+uint16_t save_locals(Interpreter& in, uint16_t pos, bool whole) {
+  BasicMemory& mem = in.mem;
+  VariableListBuilder cache(in, pos);
+  for (;;) {
+    const uint16_t name = pos;
+    const Lookup found = find_variable(in, pos);
+    VariableRef var;
+    if (found.found()) {
+      var = found.ref;
+    } else {
+      pos = name;
+      var = find_or_create_variable(in, pos);
+    }
+    cache.add(name, pos, var, found.found());
+    push_local(in, var);
+    skip_spaces(mem, pos);
+    if (mem.byte(pos) != ',') break;
+    pos = uint16_t(pos + 1);
+    skip_spaces(mem, pos);
+  }
+  if (whole && cache.finish(pos, uint16_t(pos + 1))) in.caches.remember_locals(cache.entry());
+  return pos;
+}
+
+void clear_local(Interpreter& in, VariableRef var) {
+  if (is_string_type(var.type)) {
+    store_string(in, var, ws::kLineBuffer, 0);
+  } else {
+    assign_number(in, var, int_value(0));
+  }
+}
+
+// LOCAL's second pass from the name at p: sets each listed variable to 0
+// or the empty string, finding it again.
+void clear_locals(Interpreter& in, uint16_t p) {
+  BasicMemory& mem = in.mem;
+  for (;;) {
+    const Lookup found = find_variable(in, p);
+    if (!found.found()) signal_error(err::kSyntax);
+    clear_local(in, found.ref);
+    skip_spaces(mem, p);
+    if (mem.byte(p) != ',') break;
+    p = uint16_t(p + 1);
+    skip_spaces(mem, p);
+  }
+}
+
+// LOCAL through a cached list: the same pushes and stores as the two
+// passes (which touch no cache). Once one of them writes what the entry was
+// derived from, the passes go on by the text from the next name.
+uint16_t cached_local(Interpreter& in, const VariableListEntry& e) {
+  const int count = e.count;
+  const uint16_t end = e.end;
+  for (int i = 0; i < count; ++i) {
+    push_local(in, as_ref(e.variables[i]));
+    if (!still_valid(in, e)) [[unlikely]] {
+      const uint16_t first = e.names[0];
+      const uint16_t list_end = i + 1 < count ? save_locals(in, e.names[i + 1], false) : end;
+      clear_locals(in, first);
+      return list_end;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    clear_local(in, as_ref(e.variables[i]));
+    if (!still_valid(in, e) && i + 1 < count) [[unlikely]] {
+      clear_locals(in, e.names[i + 1]);
+      return end;
+    }
+  }
+  return end;
+}
+
 }  // namespace
 
 void register_definitions(Interpreter& in) {
@@ -188,31 +265,13 @@ uint16_t stmt_endproc(Interpreter& in, uint16_t) {
 }
 
 uint16_t stmt_local(Interpreter& in, uint16_t pos) {
-  BasicMemory& mem = in.mem;
-  uint16_t top = top_frame_tag(in);
+  const uint16_t top = top_frame_tag(in);
   if (top != frame::kProcTag && top != frame::kFnTag && top != frame::kLocalTag) signal_error(err::kNotLocal);
-  uint16_t list = pos;
-  for (;;) {
-    push_local(in, find_or_create_variable(in, pos));
-    skip_spaces(mem, pos);
-    if (mem.byte(pos) != ',') break;
-    pos = uint16_t(pos + 1);
-    skip_spaces(mem, pos);
-  }
-  for (uint16_t p = list;;) {
-    Lookup found = find_variable(in, p);
-    if (!found.found()) signal_error(err::kSyntax);
-    if (is_string_type(found.ref.type)) {
-      store_string(in, found.ref, ws::kLineBuffer, 0);
-    } else {
-      store_number(in, found.ref, int_value(0));
-    }
-    skip_spaces(mem, p);
-    if (mem.byte(p) != ',') break;
-    p = uint16_t(p + 1);
-    skip_spaces(mem, p);
-  }
-  return pos;
+  const VariableListEntry* e = in.caches.enabled() ? in.caches.locals_at(in.mem.writes(), pos) : nullptr;
+  if (e != nullptr) return cached_local(in, *e);
+  const uint16_t end = save_locals(in, pos, true);
+  clear_locals(in, pos);
+  return end;
 }
 
 bool function_return(Interpreter& in, uint16_t pos) {
