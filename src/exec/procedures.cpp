@@ -102,9 +102,8 @@ bool unwind_to(Interpreter& in, uint16_t tag) {
   }
 }
 
-// A ProcFrame or FnFrame with return position 0, in one write (made as
-// one host word, which the copy into memory takes from a register): the
-// position is stored once the arguments are passed.
+// A ProcFrame or FnFrame in one write: the tag and a return position of 0,
+// which is stored once the arguments are passed.
 void push_call_frame(Interpreter& in, uint16_t tag) {
   static_assert(frame::kCallSize == 4 && frame::kReturnPosition == 2);
   in.sp = moved_stack_pointer(in.sp, -frame::kCallSize);
