@@ -26,4 +26,10 @@ void TextCaches::set_enabled(bool on) {
   sealed_ = {};
 }
 
+void TextCaches::remember_program(WriteTracker& writes, uint16_t page, uint16_t top) {
+  if (!enabled_) return;
+  sealed_ = {page, top, writes.epoch()};
+  writes.watch(page, uint16_t(top - page));
+}
+
 }  // namespace kvo

@@ -89,13 +89,13 @@ struct ConstantCacheEntry {
   Number value;
 };
 
-// The program as check_program last found it whole: PAGE, TOP and the
-// generations of the pages it lies in.
+// The program as check_program last found it whole: PAGE, TOP, and the
+// epoch in which every byte from PAGE to TOP was watched, so that any write
+// into the program (a poke, machine code, *LOAD) retires it.
 struct SealedProgram {
   uint16_t page = 0;
   uint16_t top = 0;
-  uint32_t generation = 0;
-  bool valid = false;
+  uint32_t epoch = 0;  // 0: nothing sealed (the epoch starts at 1)
 };
 
 class TextCaches {
@@ -142,12 +142,14 @@ class TextCaches {
   // Whether the program from page to top is byte for byte what was last
   // checked, so that storing a line need not walk it again.
   bool program_unchanged(const WriteTracker& writes, uint16_t page, uint16_t top) const {
-    return enabled_ && sealed_.valid && sealed_.page == page && sealed_.top == top &&
-           sealed_.generation == writes.range_generation(page, uint16_t(top - page));
+    return enabled_ && sealed_.epoch != 0 && writes.epoch_is(sealed_.epoch) && sealed_.page == page &&
+           sealed_.top == top;
   }
-  void remember_program(const WriteTracker& writes, uint16_t page, uint16_t top) {
-    sealed_ = {page, top, writes.range_generation(page, uint16_t(top - page)), true};
-  }
+  // The program from page to top has just been checked (or made from a
+  // checked one): its bytes are watched in the current epoch. Storing a
+  // line moves the epoch on and seals again, a walk of the watch map (one
+  // word per 64 bytes), not of the program.
+  void remember_program(WriteTracker& writes, uint16_t page, uint16_t top);
 
  private:
   static size_t slot(uint16_t key, size_t size) { return key & (size - 1); }

@@ -109,15 +109,7 @@ class SegmentView {
     }
     return uint16_t(base_[a] | (base_[0] << 8));
   }
-  void set_word(uint16_t a, uint16_t v) {
-    if (a != 0xFFFF) [[likely]] {
-      std::memcpy(base_ + a, &v, 2);
-    } else {
-      base_[a] = uint8_t(v);
-      base_[0] = uint8_t(v >> 8);
-    }
-    writes_->note_span(a, 2);
-  }
+  void set_word(uint16_t a, uint16_t v) { store<2>(a, &v); }
   uint32_t dword(uint16_t a) const {
     if (a <= 0xFFFC) [[likely]] {
       uint32_t v;
@@ -126,35 +118,25 @@ class SegmentView {
     }
     return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
   }
-  void set_dword(uint16_t a, uint32_t v) {
-    if (a <= 0xFFFC) [[likely]] {
-      std::memcpy(base_ + a, &v, 4);  // the host is little-endian, as the guest
-    } else {
-      for (unsigned i = 0; i < 4; ++i) base_[uint16_t(a + i)] = uint8_t(v >> (8 * i));
-    }
-    writes_->note_span(a, 4);
-  }
+  void set_dword(uint16_t a, uint32_t v) { store<4>(a, &v); }  // the host is little-endian, as the guest
   // 1 to 16 bytes from bytes (outside BASIC memory) at a, wrapping.
   template <unsigned N>
   void set_bytes(uint16_t a, const uint8_t (&bytes)[N]) {
     static_assert(N >= 1 && N <= 16);
-    if (a <= 0x10000 - N) [[likely]] {
-      std::memcpy(base_ + a, bytes, N);
-    } else {
-      for (unsigned i = 0; i < N; ++i) base_[uint16_t(a + i)] = bytes[i];
-    }
-    writes_->note_span(a, N);
+    store<N>(a, bytes);
   }
   // A five-byte numeric slot: word then exponent.
   void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
-    if (a <= 0xFFFB) [[likely]] {
+    if (WriteTracker::within_block(a, 5)) [[likely]] {
       std::memcpy(base_ + a, &word, 4);
       base_[a + 4] = byte;
-    } else {
-      for (unsigned i = 0; i < 4; ++i) base_[uint16_t(a + i)] = uint8_t(word >> (8 * i));
-      base_[uint16_t(a + 4)] = byte;
+      writes_->note_within_block(a, 5);
+      return;
     }
-    writes_->note_span(a, 5);
+    uint8_t bytes[5];
+    std::memcpy(bytes, &word, 4);
+    bytes[4] = byte;
+    store_across(a, bytes, 5);
   }
 
   // Copies with wrap-around; regions may overlap (memmove semantics).
@@ -168,6 +150,20 @@ class SegmentView {
   WriteTracker& writes() const { return *writes_; }
 
  private:
+  // N bytes at a with one test: inside one 64-byte block (as nearly every
+  // value is) they can neither wrap nor need a second watch-map word.
+  template <unsigned N>
+  void store(uint16_t a, const void* bytes) {
+    if (WriteTracker::within_block(a, N)) [[likely]] {
+      std::memcpy(base_ + a, bytes, N);
+      writes_->note_within_block(a, N);
+      return;
+    }
+    store_across(a, bytes, N);
+  }
+  // The rest: across two blocks, or round the end of the segment.
+  void store_across(uint16_t a, const void* bytes, unsigned count);
+
   uint8_t* base_;
   WriteTracker* writes_;
 };

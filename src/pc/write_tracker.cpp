@@ -1,44 +1,39 @@
 #include "pc/write_tracker.h"
 
+#include <algorithm>
+
 namespace kvo {
 
-void WriteTracker::note_range(uint16_t a, uint32_t count) {
-  if (count > 0x10000) count = 0x10000;
-  bool watched = false;
-  for (uint32_t i = 0; i < count;) {
-    const uint16_t at = uint16_t(a + i);
-    // Whole 64-bit words of the watch map when aligned, single bits otherwise.
-    if ((at & 63) == 0 && count - i >= 64) {
-      watched |= watched_[at >> 6] != 0;
-      i += 64;
-    } else {
-      watched |= is_watched(at);
-      ++i;
-    }
+namespace {
+// Calls each(at, n) for the pieces of count bytes from a (wrapping) that
+// lie in one 64-byte block each, at most 1024 + 1 of them.
+template <typename Each>
+void for_each_block(uint16_t a, uint32_t count, Each each) {
+  count = std::min<uint32_t>(count, 0x10000);
+  while (count > 0) {
+    const uint32_t n = std::min<uint32_t>(count, 64 - (a & 63));
+    if (!each(a, unsigned(n))) return;
+    a = uint16_t(a + n);
+    count -= n;
   }
-  // Each page the range touches moves on once.
-  const uint32_t first = a >> kPageShift;
-  const uint32_t pages = count == 0 ? 0 : ((uint32_t(a) + count - 1) >> kPageShift) - first + 1;
-  for (uint32_t p = 0; p < pages && p < kPageCount; ++p) ++generation_[(first + p) % kPageCount];
+}
+}  // namespace
+
+void WriteTracker::note_range(uint16_t a, uint32_t count) {
+  bool watched = false;
+  // Whole words of the watch map, and the first hit is enough.
+  for_each_block(a, count, [&](uint16_t at, unsigned n) {
+    watched = (watched_[at >> 6] & block_bits(at, n)) != 0;
+    return !watched;
+  });
   if (watched) ++epoch_;
 }
 
-uint32_t WriteTracker::range_generation(uint16_t a, uint32_t count) const {
-  if (count == 0) return 0;
-  if (count > 0x10000) count = 0x10000;
-  const uint32_t first = a >> kPageShift;
-  const uint32_t pages = ((uint32_t(a) + count - 1) >> kPageShift) - first + 1;
-  uint32_t sum = 0;
-  for (uint32_t p = 0; p < pages && p < kPageCount; ++p) sum += generation_[(first + p) % kPageCount];
-  return sum;
-}
-
 void WriteTracker::watch(uint16_t a, uint32_t count) {
-  if (count > 0x10000) count = 0x10000;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint16_t at = uint16_t(a + i);
-    watched_[at >> 6] |= uint64_t(1) << (at & 63);
-  }
+  for_each_block(a, count, [&](uint16_t at, unsigned n) {
+    watched_[at >> 6] |= block_bits(at, n);
+    return true;
+  });
 }
 
 void WriteTracker::forget_watches() {

@@ -3,15 +3,18 @@
 // through), so that host-side caches can tell whether bytes they derived
 // something from have changed.
 //
-// Two kinds of record, both bumped by every write:
-// - a generation counter per 256-byte page, for "has anything in these
-//   pages been written since?";
-// - watched bytes: a cache marks the exact bytes it read (program text, the
-//   links and names of variable records, PAGE), and a write to any of them
-//   moves the watched epoch on. Every cache entry remembers the epoch it was
-//   made in and is used only while the epoch is the same, so one poke into a
-//   name or a line number invalidates everything derived from it, while the
-//   values in the records (written all the time) invalidate nothing.
+// A cache marks the exact bytes it read as watched (program text, the links
+// and names of variable records, PAGE; the whole program from PAGE to TOP
+// once it has been checked), and a write to any of them moves the watched
+// epoch on. Every cache entry remembers the epoch it was made in and is
+// used only while the epoch is the same, so one poke into a name or a line
+// number invalidates everything derived from it, while the values in the
+// records (written all the time) invalidate nothing.
+//
+// A write costs one load of the watch map, one test and a branch that is
+// almost never taken: the interpreter writes several times per statement
+// (the current statement, the poll counter, the variable stored, operands
+// on the machine stack), so nothing more is recorded per write.
 #pragma once
 
 #include <array>
@@ -21,18 +24,14 @@ namespace kvo {
 
 class WriteTracker {
  public:
-  static constexpr unsigned kPageShift = 8;
-  static constexpr unsigned kPageCount = 0x10000 >> kPageShift;
-
   // One byte at address a (of the 64 KiB) has been written.
   void note(uint16_t a) {
-    ++generation_[a >> kPageShift];
     if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] ++epoch_;
   }
   // 1 to 16 bytes from a, wrapping at 64 KiB: one test when they lie in
   // one 64-byte block, as nearly all multi-byte values do.
   void note_span(uint16_t a, unsigned count) {
-    if ((a & 63) + count <= 64) [[likely]] {
+    if (within_block(a, count)) [[likely]] {
       note_block(a, count);
       return;
     }
@@ -44,10 +43,11 @@ class WriteTracker {
   // count bytes from a, wrapping at 64 KiB.
   void note_range(uint16_t a, uint32_t count);
 
-  uint32_t page_generation(uint16_t a) const { return generation_[a >> kPageShift]; }
-  // The sum of the generations of the pages holding [a, a + count): changes
-  // whenever any byte there (or in the rest of those pages) is written.
-  uint32_t range_generation(uint16_t a, uint32_t count) const;
+  // Whether count bytes (1 to 64) from a lie in one 64-byte block of the
+  // watch map; then they do not wrap round the end of memory either.
+  static bool within_block(uint16_t a, unsigned count) { return (a & 63) + count <= 64; }
+  // note_span for bytes that are within_block.
+  void note_within_block(uint16_t a, unsigned count) { note_block(a, count); }
 
   // The watched epoch, starting a fresh set of watched bytes when it has
   // moved since the last call (the entries that asked for the old ones are
@@ -56,6 +56,9 @@ class WriteTracker {
     if (epoch_ != watches_epoch_) forget_watches();
     return epoch_;
   }
+  // Whether the epoch is still e, i.e. no watched byte of e's set has been
+  // written since (without starting a new set).
+  bool epoch_is(uint32_t e) const { return epoch_ == e; }
   // Marks count bytes from a (wrapping) as read by a cache entry of the
   // current epoch.
   void watch(uint16_t a, uint32_t count);
@@ -70,14 +73,16 @@ class WriteTracker {
 
  private:
   void forget_watches();
+  // The bits of count bytes (1 to 64) from a's place in its 64-byte block,
+  // which they must not leave.
+  static uint64_t block_bits(uint16_t a, unsigned count) {
+    return (~uint64_t(0) >> (64 - count)) << (a & 63);
+  }
   // count bytes from a, all inside one 64-byte block.
   void note_block(uint16_t a, unsigned count) {
-    ++generation_[a >> kPageShift];
-    const uint64_t bytes = ((uint64_t(1) << count) - 1) << (a & 63);
-    if (watched_[a >> 6] & bytes) [[unlikely]] ++epoch_;
+    if (watched_[a >> 6] & block_bits(a, count)) [[unlikely]] ++epoch_;
   }
 
-  std::array<uint32_t, kPageCount> generation_{};
   std::array<uint64_t, 0x10000 / 64> watched_{};
   uint32_t epoch_ = 1;
   uint32_t watches_epoch_ = 1;

@@ -191,11 +191,13 @@ TEST_F(HandleServicesTest, FileTransfersKeepOrderWithChannelBuffers) {
   // Back to the start: a read into BASIC memory is noted as a write there.
   channel_set_ptr(in, h, 1);
   EXPECT_EQ(channel_read_byte(in, h).value, 'B');
-  const uint32_t generation = pc.memory.basic_writes().page_generation(kBuffer);
   put_buffer("......");
+  WriteTracker& writes = pc.memory.basic_writes();
+  const uint32_t epoch = writes.epoch();
+  writes.watch(kBuffer + 2, 1);
   EXPECT_EQ(transfer(0x3F, h, 6), 3);  // short at the end of the file
   EXPECT_EQ(buffer(6), "CDE...");
-  EXPECT_NE(pc.memory.basic_writes().page_generation(kBuffer), generation);
+  EXPECT_FALSE(writes.epoch_is(epoch));
   EXPECT_EQ(transfer(0x3F, h, 6), 0);
   EXPECT_TRUE(channel_eof(in, h));
   channel_close(in, h);

@@ -1,7 +1,9 @@
 // The program store against damaged and oversized input.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
+#include <string>
 
 #include "core/errors.h"
 #include "core/program_store.h"
@@ -90,6 +92,72 @@ TEST_F(ProgramStoreTest, RandomMemoryIsSafe) {
     }
     type_line(10, "PRINT 1");
   }
+}
+
+// Storing a line leaves the program checked, so the next store need not
+// walk it; any write into it, by whatever path, makes the next store check
+// it again (here the first line's CR overwritten: "Bad program"), while
+// writes outside it (the variables above TOP) keep it checked.
+TEST_F(ProgramStoreTest, WritesIntoTheCheckedProgramAreSeen) {
+  struct Case {
+    const char* writer;
+    int offset_from_top;  // 0: the first line's CR
+    bool seen;
+  };
+  for (const Case c : std::initializer_list<Case>{{"byte", 0, true},
+                                                  {"word", 0, true},
+                                                  {"fill", 0, true},
+                                                  {"pointer", 0, true},
+                                                  {"decoder", 0, true},
+                                                  {"byte", 1, false},
+                                                  {"fill", 1, false},
+                                                  {"decoder", 1, false}}) {
+    SCOPED_TRACE(std::string(c.writer) + (c.offset_from_top ? " above TOP" : " into the program"));
+    start_up(in, "");
+    shown.clear();
+    type_line(10, "PRINT 1");
+    type_line(20, "PRINT 2");
+    const uint16_t page = in.ws.page(), top = in.ws.top();
+    ASSERT_TRUE(in.caches.program_unchanged(in.mem.writes(), page, top));
+    const uint16_t at = c.offset_from_top ? uint16_t(top + c.offset_from_top - 1)
+                                          : uint16_t(page + in.mem.byte(page) - 1);
+    const std::string w = c.writer;
+    if (w == "byte") in.mem.set_byte(at, 'X');
+    if (w == "word") in.mem.set_word(uint16_t(at - 1), 0x5858);
+    if (w == "fill") in.mem.fill(at, 1, 'X');
+    if (w == "pointer") {
+      in.mem.base()[at] = 'X';
+      in.mem.note_written(at, 1);
+    }
+    if (w == "decoder") pc.memory.write8(linear_address(kBasicSegment, at), 'X');
+    EXPECT_EQ(in.caches.program_unchanged(in.mem.writes(), page, top), !c.seen);
+    if (c.seen) {
+      EXPECT_THROW(type_line(30, "PRINT 3"), PromptRestart);
+      EXPECT_NE(shown.find("Bad program"), std::string::npos);
+    } else {
+      type_line(30, "PRINT 3");
+      EXPECT_EQ(shown, "");
+      EXPECT_TRUE(in.caches.program_unchanged(in.mem.writes(), page, in.ws.top()));
+    }
+  }
+}
+
+// A program is checked again when PAGE or TOP has been moved under it, or
+// when the caches have been turned off.
+TEST_F(ProgramStoreTest, CheckedProgramNeedsTheSamePageTopAndCaches) {
+  type_line(10, "PRINT 1");
+  const uint16_t page = in.ws.page(), top = in.ws.top();
+  WriteTracker& writes = in.mem.writes();
+  EXPECT_TRUE(in.caches.program_unchanged(writes, page, top));
+  EXPECT_FALSE(in.caches.program_unchanged(writes, uint16_t(page + 1), top));
+  EXPECT_FALSE(in.caches.program_unchanged(writes, page, uint16_t(top - 1)));
+  in.caches.set_enabled(false);
+  type_line(20, "PRINT 2");
+  EXPECT_FALSE(in.caches.program_unchanged(writes, page, in.ws.top()));
+  in.caches.set_enabled(true);
+  EXPECT_FALSE(in.caches.program_unchanged(writes, page, in.ws.top()));
+  type_line(30, "PRINT 3");
+  EXPECT_TRUE(in.caches.program_unchanged(writes, page, in.ws.top()));
 }
 
 }  // namespace

@@ -63,15 +63,13 @@ TEST_F(FileBlocks, SaveThenLoadWithTheDefaultExtension) {
 }
 
 // A DOS read into BASIC memory (as *LOAD and LOAD make) is a write the
-// caches must see: its pages move on and a watched byte there moves the epoch.
+// caches must see: a watched byte there moves the epoch.
 TEST_F(FileBlocks, LoadIsNotedAsAWrite) {
   dir.write("DATA.BIN", "0123456789");
   WriteTracker& t = in.mem.writes();
   t.watch(0x6005, 1);
   const uint32_t epoch = t.epoch();
-  const uint32_t page = t.page_generation(0x6000);
   load_file_block(in, name("DATA.BIN"), kBasicSegment, 0x6000, 0x100);
-  EXPECT_GT(t.page_generation(0x6000), page);
   EXPECT_NE(t.epoch(), epoch);
 }
 

@@ -1,6 +1,6 @@
 // Write tracking of BASIC memory: every path that writes it (the
-// interpreter's view, the processor core, the address decoder) bumps the
-// page generations, and writes to watched bytes move the epoch on.
+// interpreter's view, the processor core, the address decoder) is noted,
+// and writes to watched bytes move the epoch on.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -11,15 +11,16 @@
 namespace kvo {
 namespace {
 
-TEST(WriteTracker, PageGenerationsAndWatchedEpoch) {
+TEST(WriteTracker, WatchedBytesMoveTheEpoch) {
   WriteTracker t;
-  const uint32_t page = t.page_generation(0x1234);
   const uint32_t epoch = t.epoch();
   t.watch(0x1234, 2);
-  t.note(0x1236);  // same page, not watched
-  EXPECT_EQ(t.page_generation(0x1200), page + 1);
+  t.note(0x1236);  // next to them, not watched
+  t.note(0x1233);
   EXPECT_EQ(t.epoch(), epoch);
   t.note(0x1235);
+  EXPECT_TRUE(t.epoch_is(epoch + 1));
+  EXPECT_TRUE(t.is_watched(0x1234));  // kept until the epoch is read
   EXPECT_EQ(t.epoch(), epoch + 1);
   // A new epoch starts with nothing watched.
   EXPECT_FALSE(t.is_watched(0x1234));
@@ -27,29 +28,61 @@ TEST(WriteTracker, PageGenerationsAndWatchedEpoch) {
   EXPECT_EQ(t.epoch(), epoch + 1);
 }
 
-TEST(WriteTracker, RangesWrapAndFindWatchedBytes) {
+// Watches and writes of any length at any place, wrapping at 64 KiB: the
+// epoch moves exactly when a written byte is a watched one.
+TEST(WriteTracker, WatchesAndWritesMeetExactly) {
   struct Case {
-    uint16_t watched, at;
+    uint16_t watched;
+    uint32_t watched_count;
+    uint16_t at;
     uint32_t count;
     bool moves;
   };
-  for (const Case c : std::initializer_list<Case>{{0x0010, 0xFFF0, 0x21, true},
-                                                  {0x0011, 0xFFF0, 0x21, false},
-                                                  {0x8040, 0x8000, 0x100, true},
-                                                  {0x80FF, 0x8000, 0x100, true},
-                                                  {0x8100, 0x8000, 0x100, false}}) {
+  for (const Case c : std::initializer_list<Case>{
+           {0x0010, 1, 0xFFF0, 0x21, true},      // a range wrapping round
+           {0x0011, 1, 0xFFF0, 0x21, false},
+           {0x8040, 1, 0x8000, 0x100, true},     // whole blocks
+           {0x80FF, 1, 0x8000, 0x100, true},
+           {0x8100, 1, 0x8000, 0x100, false},
+           {0x7FFF, 1, 0x8000, 0x100, false},
+           {0xFFFE, 4, 0x0001, 1, true},         // a watch wrapping round
+           {0xFFFE, 4, 0x0002, 0xFFFC, false},   // everything else
+           {0x8000, 0x10000, 0x1234, 1, true},   // the whole of memory
+           {0x8000, 0x20000, 0x8001, 1, true},   // more than that, clamped
+           {0x1000, 0x1000, 0x0FFF, 2, true},    // last byte before meets first
+           {0x1000, 0x1000, 0x2000, 0xF000, false},
+           {0x5000, 0, 0x5000, 1, false},        // nothing watched
+           {0x5000, 1, 0x5000, 0, false}}) {     // nothing written
     WriteTracker t;
     const uint32_t epoch = t.epoch();
-    t.watch(c.watched, 1);
-    const uint32_t last_page = t.page_generation(uint16_t(c.at + c.count - 1));
+    t.watch(c.watched, c.watched_count);
     t.note_range(c.at, c.count);
-    EXPECT_EQ(t.epoch() != epoch, c.moves) << std::hex << c.watched << " " << c.at;
-    EXPECT_EQ(t.page_generation(uint16_t(c.at + c.count - 1)), last_page + 1);
+    EXPECT_EQ(!t.epoch_is(epoch), c.moves) << std::hex << c.watched << "+" << c.watched_count << " " << c.at
+                                           << "+" << c.count;
+  }
+}
+
+// The short writes of values and frames: inside a block, across two, and
+// across the end of memory, at every offset round the watched byte.
+TEST(WriteTracker, SpansSeeTheirWatchedBytes) {
+  for (const uint16_t watched : {uint16_t(0x2040), uint16_t(0x203F), uint16_t(0x0000), uint16_t(0xFFFF)}) {
+    for (unsigned count = 1; count <= 16; ++count) {
+      for (int offset = -17; offset <= 1; ++offset) {
+        const uint16_t at = uint16_t(watched + offset);
+        WriteTracker t;
+        const uint32_t epoch = t.epoch();
+        t.watch(watched, 1);
+        t.note_span(at, count);
+        const bool covers = offset <= 0 && -offset < int(count);
+        EXPECT_EQ(!t.epoch_is(epoch), covers) << std::hex << watched << " " << at << " " << count;
+      }
+    }
   }
 }
 
 // Machine code storing into BASIC memory (as into program text) is seen,
-// byte and word stores alike; stores elsewhere are not.
+// byte and word stores alike, and nothing else is: with every byte of BASIC
+// memory watched, the epoch moves once per byte stored there.
 TEST(WriteTracker, MachineCodeWritesAreNoted) {
   PcModel pc;
   BasicMemory mem = pc.basic_memory();
@@ -60,34 +93,29 @@ TEST(WriteTracker, MachineCodeWritesAreNoted) {
       0xCB,  // RETF
   };
   for (size_t i = 0; i < sizeof code; ++i) mem.set_byte(uint16_t(0x2000 + i), code[i]);
-  t.watch(0x3005, 1);
   const uint32_t epoch = t.epoch();
-  const uint32_t text_page = t.page_generation(0x3005);
-  const uint32_t word_page = t.page_generation(0x4000);
-  const uint32_t other_segment = t.page_generation(0x0000);
+  t.watch(0, 0x10000);
   Registers r;
   r.cs = r.ds = r.es = kBasicSegment;
-  r.ss = 0x3000;
+  r.ss = 0x3000;  // the stack is not BASIC memory
   r.sp = 0xFFFE;
   r.ip = 0x2000;
   pc.cpu.call_far(r);
   EXPECT_EQ(mem.byte(0x3005), 0x41);
   EXPECT_EQ(mem.word(0x4000), 0x1234);
-  EXPECT_EQ(t.page_generation(0x3005), text_page + 1);
-  EXPECT_EQ(t.page_generation(0x4000), word_page + 2);
-  EXPECT_EQ(t.epoch(), epoch + 1);
-  // The stack (segment 0x3000) and the rest of memory are not BASIC memory.
-  EXPECT_EQ(t.page_generation(0x0000), other_segment);
+  EXPECT_TRUE(t.epoch_is(epoch + 3));
 }
 
 TEST(WriteTracker, AddressDecoderWritesAreNoted) {
   PcModel pc;
   WriteTracker& t = pc.memory.basic_writes();
-  const uint32_t inside = t.page_generation(0xFF00);
-  pc.memory.write16(linear_address(kBasicSegment, 0xFFFF), 0xAABB);  // straddles the segment's end
-  EXPECT_EQ(t.page_generation(0xFF00), inside + 1);
+  const uint32_t epoch = t.epoch();
+  t.watch(0, 0x10000);
+  // Straddles the segment's end: one byte in BASIC memory, one beyond.
+  pc.memory.write16(linear_address(kBasicSegment, 0xFFFF), 0xAABB);
+  EXPECT_TRUE(t.epoch_is(epoch + 1));
   pc.memory.write8(linear_address(0x3000, 0xFF00), 1);
-  EXPECT_EQ(t.page_generation(0xFF00), inside + 1);
+  EXPECT_TRUE(t.epoch_is(epoch + 1));
 }
 
 }  // namespace
