@@ -3,7 +3,8 @@
 # ones) that do arithmetic on real, integer and string variables and arrays,
 # jump with GOTO, GOSUB and IF, call a PROC and an FN with parameters and
 # LOCALs, and poke their own text, line numbers, variable records and the
-# formal names of their definitions; each is run with the caches on and off
+# formal names of their definitions; then a line is typed into the program
+# and it is listed and run again. Each is run with the caches on and off
 # and compared (transcript and memory) by compare_caches.sh.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
 set -u
@@ -30,7 +31,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 17)) in
+  case $((RANDOM % 20)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
@@ -47,6 +48,11 @@ statement() {
     # The definitions are the program's last lines: A and B swap there.
     15) echo "P%=TOP-$((1 + RANDOM % 70)):IF ?P%=65 OR ?P%=66 THEN ?P%=131-?P%" ;;
     16) echo "PROCq(FNr($(operand),B%),S\$+T\$)" ;;
+    # Writes of the bytes already there, a word at a time at any place.
+    17) echo "P%=PAGE+$((RANDOM % 200)):P%!0=P%!0" ;;
+    18) echo "P%=TOP-$((1 + RANDOM % 70)):?P%=?P%:P%!1=P%!1" ;;
+    # Now and then the last line's CR overwritten: the typed line finds a bad program.
+    19) echo "IF G%+H%>$((40 + RANDOM % 40)) THEN ?(TOP-4)=32" ;;
   esac
 }
 
@@ -65,6 +71,14 @@ for ((i = 0; i < count; ++i)); do
     echo "$((110 + 10 * lines)) RETURN"
     echo "$((120 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
     echo "$((130 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
+    # A line typed after a run that may have written into the program,
+    # then the program listed and run again.
+    echo "RUN"
+    # Half the time a line's CR is overwritten first, by a command that
+    # makes no variables (so that nothing else moves the caches on).
+    ((RANDOM % 2)) && echo "P%=PAGE:FOR I%=1 TO $((1 + RANDOM % 8)):P%=P%+?P%:NEXT:?(P%-1)=32"
+    echo "$((5 + RANDOM % 200)) PRINT \"typed\""
+    echo "LIST"
   } > "$prog"
   if ! "$here/compare_caches.sh" "$exe" "$prog"; then
     echo "--- program (seed $((seed + i))):"; cat "$prog"; fail=1
