@@ -29,7 +29,7 @@ void WriteTracker::note_range(uint16_t a, uint32_t count) {
   if (watched) ++epoch_;
 }
 
-void WriteTracker::watch(uint16_t a, uint32_t count) {
+void WriteTracker::watch_bytes(uint16_t a, uint32_t count) {
   for_each_block(a, count, [&](uint16_t at, unsigned n) {
     watched_[at >> 6] |= block_bits(at, n);
     return true;

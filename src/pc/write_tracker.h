@@ -49,19 +49,18 @@ class WriteTracker {
   // note_span for bytes that are within_block.
   void note_within_block(uint16_t a, unsigned count) { note_block(a, count); }
 
-  // The watched epoch, starting a fresh set of watched bytes when it has
-  // moved since the last call (the entries that asked for the old ones are
-  // all invalid now, so their watches need not be kept).
-  uint32_t epoch() {
-    if (epoch_ != watches_epoch_) forget_watches();
-    return epoch_;
-  }
-  // Whether the epoch is still e, i.e. no watched byte of e's set has been
-  // written since (without starting a new set).
+  // The watched epoch: an entry made in it is valid while it lasts. A plain
+  // load, since every cache lookup asks.
+  uint32_t epoch() const { return epoch_; }
   bool epoch_is(uint32_t e) const { return epoch_ == e; }
   // Marks count bytes from a (wrapping) as read by a cache entry of the
-  // current epoch.
-  void watch(uint16_t a, uint32_t count);
+  // current epoch. The first watch of a new epoch starts a fresh set of
+  // watched bytes (the entries that asked for the old ones are all invalid
+  // now, so their watches need not be kept).
+  void watch(uint16_t a, uint32_t count) {
+    if (epoch_ != watches_epoch_) [[unlikely]] forget_watches();
+    watch_bytes(a, count);
+  }
   bool is_watched(uint16_t a) const { return (watched_[a >> 6] >> (a & 63)) & 1; }
 
   // Moves the epoch on without a write: a change that is not a write to
@@ -73,6 +72,7 @@ class WriteTracker {
 
  private:
   void forget_watches();
+  void watch_bytes(uint16_t a, uint32_t count);
   // The bits of count bytes (1 to 64) from a's place in its 64-byte block,
   // which they must not leave.
   static uint64_t block_bits(uint16_t a, unsigned count) {

@@ -20,12 +20,16 @@ TEST(WriteTracker, WatchedBytesMoveTheEpoch) {
   EXPECT_EQ(t.epoch(), epoch);
   t.note(0x1235);
   EXPECT_TRUE(t.epoch_is(epoch + 1));
-  EXPECT_TRUE(t.is_watched(0x1234));  // kept until the epoch is read
   EXPECT_EQ(t.epoch(), epoch + 1);
-  // A new epoch starts with nothing watched.
+  EXPECT_TRUE(t.is_watched(0x1234));  // kept until the next watch
+  // The new epoch's first watch starts with nothing else watched.
+  t.watch(0x2000, 1);
   EXPECT_FALSE(t.is_watched(0x1234));
+  EXPECT_TRUE(t.is_watched(0x2000));
   t.note(0x1234);
   EXPECT_EQ(t.epoch(), epoch + 1);
+  t.note(0x2000);
+  EXPECT_EQ(t.epoch(), epoch + 2);
 }
 
 // Watches and writes of any length at any place, wrapping at 64 KiB: the
