@@ -39,6 +39,10 @@ void SegmentView::copy(uint16_t to, uint16_t from, uint32_t count) {
 void SegmentView::fill(uint16_t at, uint32_t count, uint8_t value) {
   count = count > 0x10000 ? 0x10000 : count;
   writes_->note_range(at, count);
+  if (uint32_t(at) + count <= 0x10000) {
+    std::memset(base_ + at, value, count);
+    return;
+  }
   for (uint32_t i = 0; i < count; ++i) base_[uint16_t(at + i)] = value;
 }
 

@@ -70,11 +70,18 @@ TEST(SegmentView, CopiesAndFillsAreNoted) {
     bool moves;
   };
   for (const Case c : std::initializer_list<Case>{{0xFFF0, 0x1000, 0x20, 0x000F, true},
+                                                  {0x0008, 0xFFF0, 0x20, 0x0027, true},  // overlapping, wrapping
+                                                  {0xFFF0, 0x0008, 0x20, 0xFFEF, false},
                                                   {0xFFF0, 0x1000, 0x20, 0x0010, false},
                                                   {0x2001, 0x2000, 0x100, 0x2100, true},
                                                   {0x2001, 0x2000, 0x100, 0x2000, false},
                                                   {0x3000, 0x3000, 0, 0x3000, false}}) {
     for (const bool fill : {false, true}) {
+      for (uint32_t i = 0; i < 0x10000; ++i) ram[i] = uint8_t(i * 7 + (i >> 8));
+      // What the bytes must be afterwards: the source as it was before.
+      std::vector<uint8_t> expected(ram.get(), ram.get() + 0x10000);
+      for (uint32_t i = 0; i < c.count; ++i)
+        expected[uint16_t(c.to + i)] = fill ? 7 : ram[uint16_t(c.from + i)];
       WriteTracker t;
       SegmentView mem(ram.get(), t);
       const uint32_t epoch = t.epoch();
@@ -85,6 +92,7 @@ TEST(SegmentView, CopiesAndFillsAreNoted) {
         mem.copy(c.to, c.from, c.count);
       }
       EXPECT_EQ(!t.epoch_is(epoch), c.moves) << std::hex << c.to << " " << c.count << " " << c.watched;
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end(), ram.get())) << std::hex << c.to << " " << fill;
     }
   }
 }
