@@ -41,7 +41,7 @@ statement() {
     10) echo "PRINT $(expression);\" \";T\$;S\$" ;;
     11) echo "T\$=STR\$($(operand)):PRINT T\$" ;;
     12) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=43 OR ?P%=45 THEN ?P%=88-?P%" ;;
-    13) echo "U\$=MID\$(S\$+T\$,$((RANDOM % 5)),$((RANDOM % 4))):PRINT LEFT\$(U\$,2);RIGHT\$(S\$,1);INSTR(S\$+T\$,\"$(pick x y t)\")" ;;
+    13) echo "U\$=MID\$(S\$+T\$,$((RANDOM % 5)),$((RANDOM % 4)))+STRING\$($((RANDOM % 4)),T\$):PRINT LEFT\$(U\$,2);RIGHT\$(S\$,1);INSTR(S\$+T\$,\"$(pick x y t)\")" ;;
     14) echo "PRINT $(operand),STR\$($(operand)*$(operand));VAL(T\$+\"$((RANDOM % 10))\")" ;;
   esac
 }
