@@ -3,23 +3,27 @@
 namespace kvo {
 
 void WriteTracker::note_range(uint16_t a, uint32_t count) {
+  if (count == 0) return;
   if (count > 0x10000) count = 0x10000;
-  bool watched = false;
-  for (uint32_t i = 0; i < count;) {
-    const uint16_t at = uint16_t(a + i);
-    // Whole 64-bit words of the watch map when aligned, single bits otherwise.
-    if ((at & 63) == 0 && count - i >= 64) {
-      watched |= watched_[at >> 6] != 0;
-      i += 64;
-    } else {
-      watched |= is_watched(at);
-      ++i;
-    }
+  // Whole words of the watch map, masked at the two ends (strings of up to
+  // 255 bytes are copied through here all the time).
+  constexpr uint32_t kWords = 0x10000 / 64;
+  const uint32_t last = uint32_t(a) + count - 1;
+  const uint32_t first_word = a >> 6;
+  const uint32_t last_word = last >> 6;
+  const uint64_t head = ~uint64_t(0) << (a & 63);
+  const uint64_t tail = ~uint64_t(0) >> (63 - (last & 63));
+  uint64_t watched;
+  if (first_word == last_word) {
+    watched = watched_[first_word] & head & tail;
+  } else {
+    watched = (watched_[first_word] & head) | (watched_[last_word % kWords] & tail);
+    for (uint32_t w = first_word + 1; w < last_word; ++w) watched |= watched_[w % kWords];
   }
   // Each page the range touches moves on once.
-  const uint32_t first = a >> kPageShift;
-  const uint32_t pages = count == 0 ? 0 : ((uint32_t(a) + count - 1) >> kPageShift) - first + 1;
-  for (uint32_t p = 0; p < pages && p < kPageCount; ++p) ++generation_[(first + p) % kPageCount];
+  const uint32_t first_page = a >> kPageShift;
+  const uint32_t pages = (last >> kPageShift) - first_page + 1;
+  for (uint32_t p = 0; p < pages && p < kPageCount; ++p) ++generation_[(first_page + p) % kPageCount];
   if (watched) ++epoch_;
 }
 

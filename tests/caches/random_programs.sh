@@ -30,7 +30,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 17)) in
+  case $((RANDOM % 19)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
@@ -47,6 +47,8 @@ statement() {
     # The definitions are the program's last lines: A and B swap there.
     15) echo "P%=TOP-$((1 + RANDOM % 70)):IF ?P%=65 OR ?P%=66 THEN ?P%=131-?P%" ;;
     16) echo "PROCq(FNr($(operand),B%),S\$+T\$)" ;;
+    17) echo "U\$=MID\$(S\$+T\$,$((RANDOM % 5)),$((RANDOM % 4)))+STRING\$($((RANDOM % 4)),T\$):PRINT LEFT\$(U\$,2);RIGHT\$(S\$,1);INSTR(S\$+T\$,\"$(pick x y t)\")" ;;
+    18) echo "PRINT $(operand),STR\$($(operand)*$(operand));VAL(T\$+\"$((RANDOM % 10))\")" ;;
   esac
 }
 

@@ -37,7 +37,14 @@ TEST(WriteTracker, RangesWrapAndFindWatchedBytes) {
                                                   {0x0011, 0xFFF0, 0x21, false},
                                                   {0x8040, 0x8000, 0x100, true},
                                                   {0x80FF, 0x8000, 0x100, true},
-                                                  {0x8100, 0x8000, 0x100, false}}) {
+                                                  {0x8100, 0x8000, 0x100, false},
+                                                  // unaligned ends: the last byte and its neighbours
+                                                  {0x1041, 0x1003, 0x3F, true},
+                                                  {0x1042, 0x1003, 0x3F, false},
+                                                  {0x1002, 0x1003, 0x3F, false},
+                                                  {0x1003, 0x1003, 0x1, true},
+                                                  {0x7777, 0x0005, 0x10000, true},
+                                                  {0x0004, 0x0005, 0x10000, true}}) {
     WriteTracker t;
     const uint32_t epoch = t.epoch();
     t.watch(c.watched, 1);
