@@ -66,24 +66,11 @@ void statement_loop(Interpreter& in, uint16_t pos, uint32_t region_top) {
   }
 }
 
-uint16_t next_line(Interpreter& in, uint16_t line) {
-  BasicMemory& mem = in.mem;
-  if (mem.byte(line) == 0) end_program(in);
-  uint16_t number = line_number_at(mem, line);
-  uint16_t limit = in.ws.trace_limit();
-  if (limit != 0 && number <= limit) {
-    print_char(in, '[');
-    print_decimal(in, number);
-    print_char(in, ']');
-    print_char(in, ' ');
-  }
-  return uint16_t(line + kLineTextOffset);
-}
-
-bool end_of_statement(const Interpreter& in, uint16_t& pos) {
-  skip_spaces(in.mem, pos);
-  uint8_t b = in.mem.byte(pos);
-  return b == ':' || b == kCR || b == tok::kElse;
+void trace_line(Interpreter& in, uint16_t number) {
+  print_char(in, '[');
+  print_decimal(in, number);
+  print_char(in, ']');
+  print_char(in, ' ');
 }
 
 uint16_t expect_end_of_statement(const Interpreter& in, uint16_t pos) {

@@ -17,6 +17,7 @@
 //   been reserved). The text has no terminator.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "core/interpreter.h"
@@ -74,6 +75,14 @@ struct Lookup {
   bool found() const { return status == LookupStatus::kFound; }
 };
 static_assert(sizeof(Lookup) == 8);
+
+// A found reference built as one 64-bit value: filling the struct field by
+// field and reading it back whole (as the caller's register) stalls on the
+// store buffer.
+inline Lookup found_lookup(VariableRef ref, bool is_array = false) {
+  static_assert(uint8_t(LookupStatus::kFound) == 0);
+  return std::bit_cast<Lookup>(uint64_t(ref.address) | uint64_t(ref.type) << 16 | uint64_t(is_array) << 56);
+}
 
 // Full lvalue lookup at pos (spaces already skipped): static integers,
 // dynamic variables, array elements (subscripts evaluated), unary
