@@ -4,7 +4,9 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/program_store.h"
+#include "core/text_caches.h"
 #include "core/tokens.h"
+#include "exec/decoded_statements.h"
 #include "exec/procedures.h"
 #include "exec/simple_statements.h"
 #include "exec/statement_table.h"
@@ -34,6 +36,14 @@ void run_statements(Interpreter& in, uint16_t pos) {
       // A new line starts afresh: its first statement is the current one.
       pos = next_line(in, uint16_t(pos + 1));
       continue;
+    }
+    if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+      DecodedStatement& entry = in.statements.slot(pos);
+      if (entry.text != pos || entry.epoch != mem.writes().epoch()) decode_statement(in, entry, pos);
+      if (entry.kind != DecodedKind::kText) {
+        pos = run_decoded_statement(in, entry);
+        continue;
+      }
     }
     if (b >= tok::kFirstStatement) {
       pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
