@@ -1,5 +1,7 @@
 #include "exec/control_flow.h"
 
+#include <cstring>
+
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/line_numbers.h"
@@ -168,11 +170,23 @@ uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos) {
 }
 
 bool step_for_frame(Interpreter& in) {
-  const BasicMemory& mem = in.mem;
+  // The frame's 18 bytes in one read (they wrap only on a damaged stack).
+  uint8_t f[frame::kForSize];
   const uint16_t base = uint16_t(in.sp);
-  const VariableRef var{frame_word(in, frame::kForVariable), mem.byte(uint16_t(base + frame::kForStep + 5))};
-  const Number step{mem.dword(uint16_t(base + frame::kForStep)), mem.byte(uint16_t(base + frame::kForStep + 4))};
-  const Number limit{mem.dword(uint16_t(base + frame::kForLimit)), mem.byte(uint16_t(base + frame::kForLimit + 4))};
+  if (base <= 0x10000 - frame::kForSize) [[likely]] {
+    std::memcpy(f, in.mem.base() + base, sizeof f);
+  } else {
+    for (int i = 0; i < frame::kForSize; ++i) f[i] = in.mem.byte(uint16_t(base + i));
+  }
+  const auto word_at = [&f](int offset) { return uint16_t(f[offset] | f[offset + 1] << 8); };
+  const auto number_at = [&f](int offset) {
+    uint32_t word;
+    std::memcpy(&word, f + offset, 4);
+    return Number{word, f[offset + 4]};
+  };
+  const VariableRef var{word_at(frame::kForVariable), f[frame::kForStep + 5]};
+  const Number step = number_at(frame::kForStep);
+  const Number limit = number_at(frame::kForLimit);
   const Number value = add(load_numeric(in, var), step);
   store_number(in, var, value);
   return is_negative(step) ? compare(value, limit) < 0 : compare(limit, value) < 0;
