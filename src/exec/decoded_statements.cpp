@@ -180,14 +180,29 @@ bool still_valid(Interpreter& in, const DecodedStatement& entry, uint16_t text, 
   return entry.text == text && entry.epoch == epoch && in.mem.writes().epoch() == epoch;
 }
 
+// The fields of an entry that a decoded statement needs after evaluating
+// an expression: the expression may run an FN body whose statements reuse
+// the slot.
+struct AfterExpression {
+  uint32_t epoch;
+  uint16_t text, operand_end;
+
+  explicit AfterExpression(const DecodedStatement& e) : epoch(e.epoch), text(e.text), operand_end(e.operand_end) {}
+  // The expression ended where it did when the rest was decoded, and no
+  // byte the entry read has been written since.
+  bool rest_applies(Interpreter& in, uint16_t end) const {
+    return end == operand_end && operand_end != 0 && in.mem.writes().epoch() == epoch;
+  }
+};
+
 uint16_t run_if(Interpreter& in, DecodedStatement& entry) {
-  const DecodedStatement d = entry;
-  uint16_t pos = d.operand;
+  const AfterExpression was(entry);
+  const DecodedBranch then_branch = entry.then_branch, else_branch = entry.else_branch;
+  uint16_t pos = entry.operand;
   const int32_t condition = evaluate_integer(in, pos);
-  if (pos == d.operand_end && d.operand_end != 0 && in.mem.writes().epoch() == d.epoch)
-    return enter_branch(in, condition != 0 ? d.then_branch : d.else_branch);
-  if (!still_valid(in, entry, d.text, d.epoch) || !decode_if_branches(in, entry, pos)) {
-    if (still_valid(in, entry, d.text, d.epoch)) entry.kind = DecodedKind::kText;
+  if (was.rest_applies(in, pos)) return enter_branch(in, condition != 0 ? then_branch : else_branch);
+  if (!still_valid(in, entry, was.text, was.epoch) || !decode_if_branches(in, entry, pos)) {
+    if (still_valid(in, entry, was.text, was.epoch)) entry.kind = DecodedKind::kText;
     return take_if_branch(in, pos, condition);
   }
   return enter_branch(in, condition != 0 ? entry.then_branch : entry.else_branch);
@@ -211,22 +226,24 @@ bool decode_element_tail(Interpreter& in, DecodedStatement& entry, uint16_t pos)
 // for a one-dimensional array: the dimension count is read before the
 // subscript, the size after it.
 uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
-  const DecodedStatement d = entry;
+  const AfterExpression was(entry);
   const BasicMemory& mem = in.mem;
-  const uint16_t descriptor = d.address;
+  const uint16_t descriptor = entry.address, value = entry.target;
+  const uint8_t type = entry.type;
   if (mem.byte(descriptor) != 1) {
-    uint16_t pos = d.text;
+    uint16_t pos = was.text;
     assignment(in, pos);
     return pos;
   }
-  uint16_t pos = d.operand;
+  uint16_t pos = entry.operand;
   const uint16_t subscript = uint16_t(evaluate_integer(in, pos));
   if (subscript >= mem.word(uint16_t(descriptor + 1))) signal_error(err::kSubscript);
-  const uint32_t element_size = d.type == type_code::kReal ? 5 : 4;
-  VariableRef element{uint16_t(descriptor + 3 + subscript * element_size), d.type};
-  const bool decoded = pos == d.operand_end && d.operand_end != 0 && in.mem.writes().epoch() == d.epoch;
-  if (decoded || (still_valid(in, entry, d.text, d.epoch) && decode_element_tail(in, entry, pos))) {
-    pos = decoded ? d.target : entry.target;
+  const uint32_t element_size = type == type_code::kReal ? 5 : 4;
+  VariableRef element{uint16_t(descriptor + 3 + subscript * element_size), type};
+  if (was.rest_applies(in, pos)) {
+    pos = value;
+  } else if (still_valid(in, entry, was.text, was.epoch) && decode_element_tail(in, entry, pos)) {
+    pos = entry.target;
   } else {
     expect_close_bracket(in, pos);
     const uint16_t after = after_spaces(mem, pos);
