@@ -61,7 +61,7 @@ class StatementCache {
   void clear() { entries_.fill({}); }
 
  private:
-  std::array<DecodedStatement, 1024> entries_{};
+  std::array<DecodedStatement, 2048> entries_{};
 };
 
 }  // namespace kvo
