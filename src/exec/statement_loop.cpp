@@ -37,6 +37,8 @@ void run_statements(Interpreter& in, uint16_t pos) {
       pos = next_line(in, uint16_t(pos + 1));
       continue;
     }
+    // The statement's decoded form when it has one (decoded now if the
+    // entry is not of this epoch); else its handler reads the text.
     if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
       DecodedStatement& entry = in.statements.slot(pos);
       if (entry.text != pos || entry.epoch != mem.writes().epoch()) decode_statement(in, entry, pos);

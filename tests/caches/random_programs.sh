@@ -42,7 +42,7 @@ statement() {
     10) echo "PRINT $(expression);\" \";T\$;S\$" ;;
     11) echo "T\$=STR\$($(operand)):PRINT T\$" ;;
     12) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=43 OR ?P%=45 THEN ?P%=88-?P%" ;;
-    13) echo "FOR $(pick F FF F%)=$(operand) TO $(operand) STEP $(pick 1 2 -1):M($((RANDOM % 6)))=M($((RANDOM % 6)))+1:NEXT" ;;
+    13) echo "FOR $(pick F FF F%)=$((RANDOM % 20)) TO $((RANDOM % 20)) STEP $(pick 1 2 -1):M($((RANDOM % 6)))=M($((RANDOM % 6)))+1:NEXT" ;;
     14) echo "FOR I%=1 TO $((RANDOM % 4)):FOR J=I% TO 3:$(pick "${num_names[@]}")=I%*J:NEXT $(pick J "J,I%" I%)" ;;
     15) echo "Q%=0:REPEAT Q%=Q%+1:M(Q% MOD 6)=$(expression):UNTIL Q%>=$((RANDOM % 4))" ;;
     16) echo "IF $(operand)<$(operand) THEN $(pick "${num_names[@]}")=$(expression) ELSE $(pick "${num_names[@]}")=$(expression)" ;;
