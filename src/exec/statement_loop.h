@@ -11,9 +11,9 @@
 
 #include "core/interpreter.h"
 #include "core/program_store.h"
+#include "core/text_scan.h"
 #include "core/tokens.h"
 #include "exec/simple_statements.h"
-#include "core/text_scan.h"
 
 namespace kvo {
 
