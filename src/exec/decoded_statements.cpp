@@ -25,24 +25,30 @@ void watch_span(const Interpreter& in, uint16_t first, uint16_t last) {
   in.mem.writes().watch(first, uint32_t(uint16_t(last - first)) + 1);
 }
 
-// The numeric variable (or array, for an element) named at pos, as the
-// name cache holds it once find_name has found it: nullptr when the name
-// is not a found plain numeric name or array name.
-const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
+// The variable (or array, for an element) named at pos, as the name cache
+// holds it once find_name has found it: nullptr when the name is not a
+// found plain name or array name.
+const NameCacheEntry* found_name(Interpreter& in, uint16_t pos) {
   const uint8_t c = in.mem.byte(pos);
   if (!is_name_start_char(c) && c != '@') return nullptr;
   uint16_t p = pos;
   if (!find_name(in, p).found()) return nullptr;
   const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
-  if (e == nullptr || is_string_type(e->type) || !(e->plain || e->is_array)) return nullptr;
+  if (e == nullptr || !(e->plain || e->is_array)) return nullptr;
   return e;
 }
 
-// `name = ...` or `name(...) = ...` from statement (its first byte, maybe
-// LET) with the name at pos.
+// found_name for a numeric variable or array.
+const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
+  const NameCacheEntry* e = found_name(in, pos);
+  return e != nullptr && !is_string_type(e->type) ? e : nullptr;
+}
+
+// `name = ...` or `name(...) = ...` (numeric arrays only) from statement
+// (its first byte, maybe LET) with the name at pos.
 DecodedKind decode_assignment(Interpreter& in, DecodedStatement& d, uint16_t statement, uint16_t pos) {
-  const NameCacheEntry* e = numeric_name(in, pos);
-  if (e == nullptr) return DecodedKind::kText;
+  const NameCacheEntry* e = found_name(in, pos);
+  if (e == nullptr || (e->is_array && is_string_type(e->type))) return DecodedKind::kText;
   d.address = e->value;
   d.type = e->type;
   if (e->is_array) {
@@ -54,7 +60,7 @@ DecodedKind decode_assignment(Interpreter& in, DecodedStatement& d, uint16_t sta
   if (in.mem.byte(equals) != '=') return DecodedKind::kText;
   d.operand = uint16_t(equals + 1);
   watch_span(in, statement, equals);
-  return DecodedKind::kAssignNumber;
+  return is_string_type(e->type) ? DecodedKind::kAssignString : DecodedKind::kAssignNumber;
 }
 
 // GOTO or GOSUB with a line-number token that ends the statement and names
@@ -299,6 +305,13 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
       const VariableRef var{entry.address, entry.type};
       uint16_t pos = entry.operand;
       store_number(in, var, evaluate_number(in, pos));
+      return pos;
+    }
+    case DecodedKind::kAssignString: {
+      const VariableRef var{entry.address, entry.type};
+      uint16_t pos = entry.operand;
+      const StringRef s = evaluate_string(in, pos);
+      store_string(in, var, s.address, s.length);
       return pos;
     }
     case DecodedKind::kAssignElement: return run_element_assignment(in, entry);

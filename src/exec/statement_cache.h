@@ -20,6 +20,7 @@ namespace kvo {
 enum class DecodedKind : uint8_t {
   kText,           // not decoded: the handler reads the text
   kAssignNumber,   // numeric variable = expression
+  kAssignString,   // string variable = expression
   kAssignElement,  // one-subscript numeric array element = expression
   kIf,             // IF condition [THEN] ... [ELSE ...]
   kGoto,           // GOTO line

@@ -28,7 +28,7 @@ class DecodedStatementTest : public ProgramTest {
   }
 };
 
-constexpr const char* kVariables = "10 A=1:B%=2:ALPHA=3:A$=\"s\":DIM M(3),N(2,2):END\n";
+constexpr const char* kVariables = "10 A=1:B%=2:ALPHA=3:A$=\"s\":DIM M(3),N(2,2),S$(2):END\n";
 
 TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
   const struct {
@@ -45,7 +45,8 @@ TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
       {"NEXT", DecodedKind::kNext},
       {"NEXT ALPHA", DecodedKind::kNext},
       {"FOR A=1 TO 3", DecodedKind::kFor},
-      {"A$=\"t\"", DecodedKind::kText},      // strings are assigned from the text
+      {"A$=A$+\"t\"", DecodedKind::kAssignString},
+      {"S$(1)=\"t\"", DecodedKind::kText},   // string elements are assigned from the text
       {"A?1=2", DecodedKind::kText},         // indirection after the name
       {"?A=1", DecodedKind::kText},
       {"NEW=1", DecodedKind::kText},         // no such variable yet
@@ -78,6 +79,8 @@ TEST_F(DecodedStatementTest, AWriteToAByteItReadRetiresTheEntryAndAValueWriteDoe
 TEST_F(DecodedStatementTest, ProgramsBehaveAsWithTheCachesOff) {
   const char* programs[] = {
       "10 FOR I%=1 TO 3:K=0:REPEAT K=K+I%:UNTIL K>5:PRINT ;K;:NEXT I%\n",
+      "10 A$=\"\":FOR I=1 TO 300:A$=A$+\"ab\":NEXT\n",                // "String too long"
+      "10 A$=\"x\":B$=A$:A$=1\n",                                     // "Type mismatch"
       "10 DIM M(4):FOR I=0 TO 5:M(I)=I*2:PRINT ;M(I);:NEXT\n",      // "Subscript" on the way
       "10 DIM M(2,2):FOR I=0 TO 2:M(I)=1:NEXT\n",                    // "Missing ," from the element
       "10 FOR I=1 TO 2:FOR J=1 TO 3:PRINT ;I;J;:NEXT I\n",           // NEXT I drops J's loop
