@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
-# jump with GOTO, GOSUB and IF, call a PROC and an FN with parameters and
-# LOCALs, and poke their own text, line numbers, variable records and the
-# formal names of their definitions; each is run with the caches on and off
-# and compared (transcript and memory) by compare_caches.sh.
+# slice strings, jump with GOTO, GOSUB and IF ... THEN ... ELSE, loop with
+# FOR/NEXT and REPEAT/UNTIL, call a PROC and an FN with parameters and
+# LOCALs, and poke their own text, line numbers (and the line-number tokens
+# of their jumps), variable records and the formal names of their
+# definitions; each is run with the caches on and off and compared
+# (transcript and memory) by compare_caches.sh.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
 set -u
 exe=$1; count=${2:-24}; seed=${3:-1}
@@ -30,7 +32,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 19)) in
+  case $((RANDOM % 25)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
@@ -49,6 +51,12 @@ statement() {
     16) echo "PROCq(FNr($(operand),B%),S\$+T\$)" ;;
     17) echo "U\$=MID\$(S\$+T\$,$((RANDOM % 5)),$((RANDOM % 4)))+STRING\$($((RANDOM % 4)),T\$):PRINT LEFT\$(U\$,2);RIGHT\$(S\$,1);INSTR(S\$+T\$,\"$(pick x y t)\")" ;;
     18) echo "PRINT $(operand),STR\$($(operand)*$(operand));VAL(T\$+\"$((RANDOM % 10))\")" ;;
+    19) echo "FOR $(pick F FF F%)=$((RANDOM % 20)) TO $((RANDOM % 20)) STEP $(pick 1 2 -1):M($((RANDOM % 6)))=M($((RANDOM % 6)))+1:NEXT" ;;
+    20) echo "FOR I%=1 TO $((RANDOM % 4)):FOR J=I% TO 3:$(pick "${num_names[@]}")=I%*J:NEXT $(pick J "J,I%" I%)" ;;
+    21) echo "Q%=0:REPEAT Q%=Q%+1:M(Q% MOD 6)=$(expression):UNTIL Q%>=$((RANDOM % 4))" ;;
+    22) echo "IF $(operand)<$(operand) THEN $(pick "${num_names[@]}")=$(expression) ELSE $(pick "${num_names[@]}")=$(expression)" ;;
+    23) echo "IF $(expression) THEN K%=K%+1:IF K%<30 THEN $((100 + 10 * (RANDOM % n))) ELSE PRINT \"K\";K%" ;;
+    24) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=&8D THEN ?(P%+2)=(?(P%+2) AND &70) OR $(pick 64 74 84 94 104 114)" ;;
   esac
 }
 
@@ -58,7 +66,7 @@ for ((i = 0; i < count; ++i)); do
   prog=$work/random$((seed + i)).bas
   lines=$((6 + RANDOM % 10))
   {
-    echo "10 DIM M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0"
+    echo "10 DIM M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0:K%=0"
     echo "20 ON ERROR PRINT \"E\";ERR;\" \";ERL:END"
     for ((l = 0; l < lines; ++l)); do
       echo "$((100 + 10 * l)) $(statement "$lines"):$(statement "$lines")"

@@ -92,5 +92,15 @@ TEST_F(ProgramStoreTest, RandomMemoryIsSafe) {
   }
 }
 
+// Length bytes that lead the search round memory for ever (every byte 1,
+// every line number below the one sought) end it: the line is not there.
+TEST_F(ProgramStoreTest, ALineSearchRoundDamagedMemoryEnds) {
+  for (bool cached : {false, true}) {
+    in.caches.set_enabled(cached);
+    in.mem.fill(0, 0x10000, 1);
+    EXPECT_FALSE(find_line(in, 0xFFFF).found) << cached;
+  }
+}
+
 }  // namespace
 }  // namespace kvo
