@@ -89,7 +89,9 @@ LineSearch find_line(const Interpreter& in, uint16_t number) {
 
 uint16_t find_token_line(const Interpreter& in, uint8_t token, uint16_t line) {
   const BasicMemory& mem = in.mem;
-  for (uint16_t p = line; mem.byte(p) != 0; p = uint16_t(p + mem.byte(p)))
+  // A program never runs past the end of memory: damaged length bytes that
+  // would lead the walk round it end the walk instead.
+  for (uint32_t p = line; p < 0x10000 && mem.byte(uint16_t(p)) != 0; p += mem.byte(uint16_t(p)))
     if (mem.byte(uint16_t(p + kLineTextOffset)) == token) return uint16_t(p + kLineTextOffset + 1);
   return 0;
 }

@@ -7,6 +7,8 @@
 #include "core/program_store.h"
 #include "core/startup.h"
 #include "core/tokeniser.h"
+#include "core/tokens.h"
+#include "exec/procedures.h"
 
 namespace kvo {
 namespace {
@@ -100,6 +102,15 @@ TEST_F(ProgramStoreTest, ALineSearchRoundDamagedMemoryEnds) {
     in.mem.fill(0, 0x10000, 1);
     EXPECT_FALSE(find_line(in, 0xFFFF).found) << cached;
   }
+}
+
+// The same for the searches for DATA and DEF lines: memory full of one-byte
+// lines of DEF, none of them a definition, ends the search.
+TEST_F(ProgramStoreTest, TokenSearchesRoundDamagedMemoryEnd) {
+  in.mem.fill(0, 0x10000, 1);
+  EXPECT_EQ(find_token_line(in, 0xDC, in.ws.page()), 0);
+  in.mem.fill(0, 0x10000, tok::kDef);
+  register_definitions(in);
 }
 
 }  // namespace
