@@ -15,47 +15,25 @@ namespace kvo {
 namespace {
 
 constexpr uint64_t kMask48 = (uint64_t(1) << 48) - 1;
-constexpr uint64_t kBit47 = uint64_t(1) << 47;
 
-// A real result in the making: 48-bit magnitude (bit 47 set), exponent
-// (possibly out of the byte's range) and sign bit.
-struct Wide {
-  uint64_t mantissa;
-  int exponent;
-  uint32_t sign;
-};
-
-// Odd-tie rounding of the low 16 guard bits, range check and packing.
-Number round_and_pack(Wide w) {
-  uint32_t m = uint32_t(w.mantissa >> 16);
-  uint32_t guard = uint32_t(w.mantissa & 0xFFFF);
-  if (guard > 0x8000) {
-    if (++m == 0) {
-      m = kSignBit;
-      ++w.exponent;
-    }
-  } else if (guard == 0x8000) {
-    m |= 1;
+// Odd-tie rounding of the low 16 guard bits of a 48-bit magnitude (bit 47
+// set), range check and packing. The exponent may be out of the byte's
+// range; the sign is bit 31 alone. Inline: every real operation ends here.
+[[gnu::always_inline]] inline Number round_and_pack(uint64_t mantissa, int exponent, uint32_t sign) {
+  const uint32_t guard = uint32_t(mantissa & 0xFFFF);
+  uint64_t m = (mantissa >> 16) + (guard > 0x8000 ? 1 : 0);
+  if (m >> 32) {
+    m = kSignBit;
+    ++exponent;
   }
-  if (w.exponent > 255) signal_error(err::kTooBig);
-  if (w.exponent <= 0) return kFalse;
-  return Number{(m & ~kSignBit) | w.sign, uint8_t(w.exponent)};
+  m |= guard == 0x8000 ? 1 : 0;
+  if (exponent > 255) signal_error(err::kTooBig);
+  if (exponent <= 0) return kFalse;
+  return Number{(uint32_t(m) & ~kSignBit) | sign, uint8_t(exponent)};
 }
 
 int leading_zeros32(uint32_t v) { return __builtin_clz(v); }  // v != 0
 int leading_zeros64(uint64_t v) { return __builtin_clzll(v); }  // v != 0
-
-Number int_add_or_real(int32_t a, int32_t b) {
-  int32_t sum;
-  if (!__builtin_add_overflow(a, b, &sum)) return int_value(sum);
-  return real_add(to_real(int_value(a)), to_real(int_value(b)));
-}
-
-Number int_subtract_or_real(int32_t a, int32_t b) {
-  int32_t diff;
-  if (!__builtin_sub_overflow(a, b, &diff)) return int_value(diff);
-  return real_subtract(to_real(int_value(a)), to_real(int_value(b)));
-}
 
 uint32_t unsigned_abs(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
 
@@ -117,50 +95,39 @@ Number to_real(Number v) {
   return r;
 }
 
-Number to_int(Number v) {
-  if (v.is_int()) return v;
-  if (v.exponent < 0x80) return kFalse;
-  if (v.exponent >= 0x9F) signal_error(err::kTooBig);
-  uint32_t t = magnitude_of(v) >> (0x9F - v.exponent);
-  return int_value(is_negative(v) ? -int32_t(t) : int32_t(t));
-}
-
-int32_t to_int32(Number v) { return to_int(v).as_int(); }
-
-Number negate(Number v) {
-  if (v.is_int()) return int_value(int32_t(0u - v.word));
-  return Number{v.word ^ kSignBit, v.exponent};
+Number to_int_of_real(Number real) {
+  if (real.exponent < 0x80) return kFalse;
+  if (real.exponent >= 0x9F) signal_error(err::kTooBig);
+  const uint32_t t = magnitude_of(real) >> (0x9F - real.exponent);
+  return int_value(is_negative(real) ? -int32_t(t) : int32_t(t));
 }
 
 Number real_add(Number a, Number b) {
   if (b.is_zero()) return a;
   if (a.is_zero()) return b;
-  const Number& large = a.exponent >= b.exponent ? a : b;
-  const Number& small = a.exponent >= b.exponent ? b : a;
-  int shift = large.exponent - small.exponent;
-  uint64_t l = uint64_t(magnitude_of(large)) << 16;
-  uint64_t s = shift >= 48 ? 0 : (uint64_t(magnitude_of(small)) << 16) >> shift;
-  Wide w{0, large.exponent, large.word & kSignBit};
-  if ((large.word & kSignBit) == (small.word & kSignBit)) {
-    w.mantissa = l + s;
-    if (w.mantissa > kMask48) {
-      w.mantissa >>= 1;
-      if (++w.exponent > 255) signal_error(err::kTooBig);
-    }
-    return round_and_pack(w);
+  if (a.exponent < b.exponent) {
+    const Number larger = b;
+    b = a;
+    a = larger;
   }
-  if (s < l) {
-    w.mantissa = l - s;
-  } else {
-    w.mantissa = s - l;
-    w.sign = small.word & kSignBit;
+  const int shift = a.exponent - b.exponent;
+  const uint64_t l = uint64_t(magnitude_of(a)) << 16;
+  const uint64_t s = shift >= 48 ? 0 : (uint64_t(magnitude_of(b)) << 16) >> shift;
+  const uint32_t sign = a.word & kSignBit;
+  if (((a.word ^ b.word) & kSignBit) == 0) {
+    const uint64_t sum = l + s;
+    // A carry out of 48 bits drops the lowest guard bit (no sticky bit).
+    const int carry = int(sum >> 48);
+    return round_and_pack(sum >> carry, a.exponent + carry, sign);
   }
-  if (w.mantissa == 0) return kFalse;
-  int z = leading_zeros64(w.mantissa) - 16;
-  w.exponent -= z;
-  if (w.exponent <= 0) return kFalse;
-  w.mantissa <<= z;
-  return round_and_pack(w);
+  if (s == l) return kFalse;
+  // The smaller exponent can hold the larger magnitude only at equal
+  // exponents; the sign is then the second operand's.
+  const uint64_t difference = s < l ? l - s : s - l;
+  const int z = leading_zeros64(difference) - 16;
+  const int exponent = a.exponent - z;
+  if (exponent <= 0) return kFalse;
+  return round_and_pack(difference << z, exponent, s < l ? sign : b.word & kSignBit);
 }
 
 Number real_subtract(Number a, Number b) {
@@ -170,11 +137,9 @@ Number real_subtract(Number a, Number b) {
 
 Number real_multiply(Number a, Number b) {
   if (a.is_zero() || b.is_zero()) return kFalse;
-  uint64_t product = uint64_t(magnitude_of(a)) * magnitude_of(b);
-  int k = (product >> 63) != 0 ? 1 : 0;
-  Wide w{(product >> (15 + k)) & kMask48, a.exponent + b.exponent - 128 + k,
-         (a.word ^ b.word) & kSignBit};
-  return round_and_pack(w);
+  const uint64_t product = uint64_t(magnitude_of(a)) * magnitude_of(b);
+  const int k = int(product >> 63);
+  return round_and_pack(product >> (15 + k), a.exponent + b.exponent - 128 + k, (a.word ^ b.word) & kSignBit);
 }
 
 // Restoring division, 32 quotient bits with the top one set; the remainder
@@ -183,12 +148,12 @@ Number real_multiply(Number a, Number b) {
 Number real_divide(Number a, Number b) {
   if (b.is_zero()) signal_error(err::kDivisionByZero);
   if (a.is_zero()) return kFalse;
-  uint64_t dividend = magnitude_of(a), divisor = magnitude_of(b);
-  int k = dividend < divisor ? 1 : 0;
-  uint64_t scaled = dividend << (31 + k);
+  const uint64_t dividend = magnitude_of(a), divisor = magnitude_of(b);
+  const int k = dividend < divisor ? 1 : 0;
+  const uint64_t scaled = dividend << (31 + k);
   uint32_t q = uint32_t(scaled / divisor);
-  uint32_t r = uint32_t(scaled % divisor) >> 16;
-  uint32_t h = uint32_t(divisor >> 16) >> 1;
+  const uint32_t r = uint32_t(scaled % divisor) >> 16;
+  const uint32_t h = uint32_t(divisor >> 16) >> 1;
   int exponent = a.exponent - b.exponent + 128 - k;
   if (r > h) {
     if (++q == 0) {
@@ -203,17 +168,10 @@ Number real_divide(Number a, Number b) {
   return Number{(q & ~kSignBit) | ((a.word ^ b.word) & kSignBit), uint8_t(exponent)};
 }
 
-Number add(Number a, Number b) {
-  if (a.is_int() && b.is_int()) return int_add_or_real(a.as_int(), b.as_int());
-  return real_add(to_real(a), to_real(b));
-}
+Number add_beyond_int32(Number a, Number b) { return real_add(to_real(a), to_real(b)); }
+Number subtract_beyond_int32(Number a, Number b) { return real_subtract(to_real(a), to_real(b)); }
 
-Number subtract(Number a, Number b) {
-  if (a.is_int() && b.is_int()) return int_subtract_or_real(a.as_int(), b.as_int());
-  return real_subtract(to_real(a), to_real(b));
-}
-
-Number multiply(Number a, Number b) {
+Number multiply_beyond_int32(Number a, Number b) {
   if (a.is_int() && b.is_int()) return int_multiply(a.as_int(), b.as_int());
   return real_multiply(to_real(a), to_real(b));
 }
@@ -236,11 +194,10 @@ Number bit_and(Number a, Number b) { return int_value(to_int32(a) & to_int32(b))
 Number bit_or(Number a, Number b) { return int_value(to_int32(a) | to_int32(b)); }
 Number bit_eor(Number a, Number b) { return int_value(to_int32(a) ^ to_int32(b)); }
 
-int compare(Number a, Number b) {
-  if (a.is_int() && b.is_int()) return a.as_int() < b.as_int() ? -1 : a.as_int() > b.as_int() ? 1 : 0;
+int compare_with_real(Number a, Number b) {
   a = to_real(a);
   b = to_real(b);
-  bool na = is_negative(a), nb = is_negative(b);
+  const bool na = is_negative(a), nb = is_negative(b);
   if (na != nb) return na ? -1 : 1;
   int order = 0;
   if (a.exponent != b.exponent) {

@@ -154,6 +154,24 @@ TEST(ArithmeticDifferential, BinaryOperationsMatchTheReference) {
   }
 }
 
+// Every pair of the values at the edges: the integer limits, products
+// around 2^31, reals at both ends of the exponent range and next to 1.
+TEST(ArithmeticDifferential, EdgeOperandsMatchTheReference) {
+  const Number edges[] = {
+      kFalse, int_value(1), int_value(-1), int_value(2), int_value(-2), int_value(3), int_value(INT32_MAX),
+      int_value(INT32_MIN), int_value(INT32_MIN + 1), int_value(46340), int_value(46341), int_value(65536),
+      int_value(-32768), int_value(1 << 30), real_value(0x80, 0), real_value(0x80, kSignBit), real_value(0x80, 1),
+      real_value(0x7F, 0x7FFFFFFF), real_value(0x9F, 0), real_value(0x9F, kSignBit), real_value(0x9E, 0x7FFFFFFF),
+      real_value(0xFF, 0x7FFFFFFF), real_value(0xFF, 0xFFFFFFFF), real_value(0x01, 0), real_value(0x01, kSignBit | 1),
+      real_value(0x60, 0), real_value(0x7F, 0), real_value(0x81, 0x490FDAA2), real_value(0x97, 0),
+  };
+  for (const BinaryPair& op : kBinaryPairs)
+    for (Number a : edges)
+      for (Number b : edges)
+        EXPECT_EQ(outcome_of([&] { return op.live(a, b); }), outcome_of([&] { return op.reference(a, b); }))
+            << op.name << "(" << describe(a) << ", " << describe(b) << ")";
+}
+
 // Small exponents for power, where integer and real paths both run long.
 TEST(ArithmeticDifferential, IntegerPowersMatchTheReference) {
   Random r;
