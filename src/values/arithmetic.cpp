@@ -18,15 +18,16 @@ constexpr uint64_t kMask48 = (uint64_t(1) << 48) - 1;
 
 // Odd-tie rounding of the low 16 guard bits of a 48-bit magnitude (bit 47
 // set), range check and packing. The exponent may be out of the byte's
-// range; the sign is bit 31 alone. Inline: every real operation ends here.
+// range; the sign is bit 31 alone. Inline: every real operation ends here,
+// and the rounding has no branch (its direction is a coin toss).
 [[gnu::always_inline]] inline Number round_and_pack(uint64_t mantissa, int exponent, uint32_t sign) {
-  const uint32_t guard = uint32_t(mantissa & 0xFFFF);
-  uint64_t m = (mantissa >> 16) + (guard > 0x8000 ? 1 : 0);
+  // Adding &7FFF carries into the kept bits exactly when the guard is above half.
+  uint64_t m = (mantissa + 0x7FFF) >> 16;
   if (m >> 32) {
     m = kSignBit;
     ++exponent;
   }
-  m |= guard == 0x8000 ? 1 : 0;
+  m |= (mantissa & 0xFFFF) == 0x8000 ? 1 : 0;
   if (exponent > 255) signal_error(err::kTooBig);
   if (exponent <= 0) return kFalse;
   return Number{(uint32_t(m) & ~kSignBit) | sign, uint8_t(exponent)};
@@ -102,6 +103,9 @@ Number to_int_of_real(Number real) {
   return int_value(is_negative(real) ? -int32_t(t) : int32_t(t));
 }
 
+// Sum and difference share one path, so that the operands' signs steer no
+// branch: a carry out of 48 bits is normalised by the same shift as a
+// cancellation, and drops the lowest guard bit (there is no sticky bit).
 Number real_add(Number a, Number b) {
   if (b.is_zero()) return a;
   if (a.is_zero()) return b;
@@ -112,22 +116,16 @@ Number real_add(Number a, Number b) {
   }
   const int shift = a.exponent - b.exponent;
   const uint64_t l = uint64_t(magnitude_of(a)) << 16;
-  const uint64_t s = shift >= 48 ? 0 : (uint64_t(magnitude_of(b)) << 16) >> shift;
-  const uint32_t sign = a.word & kSignBit;
-  if (((a.word ^ b.word) & kSignBit) == 0) {
-    const uint64_t sum = l + s;
-    // A carry out of 48 bits drops the lowest guard bit (no sticky bit).
-    const int carry = int(sum >> 48);
-    return round_and_pack(sum >> carry, a.exponent + carry, sign);
-  }
-  if (s == l) return kFalse;
-  // The smaller exponent can hold the larger magnitude only at equal
-  // exponents; the sign is then the second operand's.
-  const uint64_t difference = s < l ? l - s : s - l;
-  const int z = leading_zeros64(difference) - 16;
+  const uint64_t s = (uint64_t(magnitude_of(b)) << 16) >> (shift < 63 ? shift : 63);
+  const bool same_sign = ((a.word ^ b.word) & kSignBit) == 0;
+  const uint64_t m = same_sign ? l + s : s < l ? l - s : s - l;
+  if (m == 0) return kFalse;
+  // At equal exponents the second magnitude may be the larger; its sign wins.
+  const uint32_t sign = (s < l ? a.word : b.word) & kSignBit;
+  const int z = leading_zeros64(m) - 16;  // -1 after a carry
   const int exponent = a.exponent - z;
   if (exponent <= 0) return kFalse;
-  return round_and_pack(difference << z, exponent, s < l ? sign : b.word & kSignBit);
+  return round_and_pack((m << (z + 1)) >> 1, exponent, sign);
 }
 
 Number real_subtract(Number a, Number b) {

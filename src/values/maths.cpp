@@ -111,37 +111,42 @@ Number random_fraction(const BasicMemory& mem) {
   return f;
 }
 
+// Long division of the 48-bit magnitude times 2^(exponent - &7F) by the
+// divisor, done in steps of up to 15 quotient bits (a 63-bit dividend, a
+// constant divisor: the compiler multiplies instead of dividing). The
+// quotient keeps its low 7 bits and a top bit for all the higher ones; the
+// remainder is normalised by truncation.
+template <uint64_t kDivisor>
+Reduction reduce_by(Number x) {
+  constexpr int kStep = 15;
+  uint64_t r = uint64_t(magnitude_of(x)) << 16;
+  int bits_left = x.exponent - 0x7F;
+  uint64_t q = 0;
+  bool high = false;
+  for (;;) {
+    const int step = bits_left < kStep ? bits_left : kStep;
+    const uint64_t dividend = r << step;
+    q = (q << step) | dividend / kDivisor;
+    r = dividend % kDivisor;
+    high = high || (q >> 7) != 0;
+    q &= 0x7F;
+    bits_left -= step;
+    if (bits_left == 0) break;
+  }
+  const uint8_t quotient = uint8_t(q | (high ? 0x80 : 0));
+  if (r == 0) return {quotient, kFalse};
+  const int z = __builtin_clzll(r) - 16;
+  const int e = 0x7F - z;
+  if (e <= 0) return {quotient, kFalse};
+  return {quotient, Number{uint32_t((r << z) >> 16) & ~kSignBit, uint8_t(e)}};
+}
+
 }  // namespace
 
 Reduction reduce(Number x, ReductionDivisor divisor) {
   if (x.is_zero()) return {0, kFalse};
   if (x.exponent < 0x7F) return {0, x};
-  const uint64_t d = divisor == ReductionDivisor::kQuarterPi ? kQuarterPi48 : kLn2_48;
-  uint64_t r = uint64_t(magnitude_of(x)) << 16;
-  int e = x.exponent;
-  uint8_t q = 0;
-  bool bit = r >= d;
-  if (bit) r -= d;
-  for (;;) {
-    q = uint8_t((q << 1) | (bit ? 1 : 0) | (q & 0x80));
-    if (--e < 0x7F) {
-      ++e;
-      break;
-    }
-    r <<= 1;
-    if (r > kMask48) {
-      r = (r - d) & kMask48;
-      bit = true;
-    } else {
-      bit = r >= d;
-      if (bit) r -= d;
-    }
-  }
-  if (r == 0) return {q, kFalse};
-  int z = __builtin_clzll(r) - 16;
-  e -= z;
-  if (e <= 0) return {q, kFalse};
-  return {q, Number{uint32_t((r << z) >> 16) & ~kSignBit, uint8_t(e)}};
+  return divisor == ReductionDivisor::kQuarterPi ? reduce_by<kQuarterPi48>(x) : reduce_by<kLn2_48>(x);
 }
 
 // The 32-bit root of the mantissa, rounded on its 33rd bit, with the
