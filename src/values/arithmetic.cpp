@@ -142,16 +142,24 @@ Number real_multiply(Number a, Number b) {
 
 // Restoring division, 32 quotient bits with the top one set; the remainder
 // rounds the quotient (up above half the divisor's top 16 bits, odd on a
-// tie).
+// tie). A divisor of a power of two leaves no remainder: the quotient is
+// the dividend's magnitude.
 Number real_divide(Number a, Number b) {
   if (b.is_zero()) signal_error(err::kDivisionByZero);
   if (a.is_zero()) return kFalse;
-  const uint64_t dividend = magnitude_of(a), divisor = magnitude_of(b);
+  const uint32_t sign = (a.word ^ b.word) & kSignBit;
+  const uint32_t dividend = magnitude_of(a), divisor = magnitude_of(b);
+  if (divisor == kSignBit) {
+    const int exponent = a.exponent - b.exponent + 128;
+    if (exponent > 255) signal_error(err::kTooBig);
+    if (exponent <= 0) return kFalse;
+    return Number{(a.word & ~kSignBit) | sign, uint8_t(exponent)};
+  }
   const int k = dividend < divisor ? 1 : 0;
-  const uint64_t scaled = dividend << (31 + k);
+  const uint64_t scaled = uint64_t(dividend) << (31 + k);
   uint32_t q = uint32_t(scaled / divisor);
   const uint32_t r = uint32_t(scaled % divisor) >> 16;
-  const uint32_t h = uint32_t(divisor >> 16) >> 1;
+  const uint32_t h = (divisor >> 16) >> 1;
   int exponent = a.exponent - b.exponent + 128 - k;
   if (r > h) {
     if (++q == 0) {
@@ -163,7 +171,7 @@ Number real_divide(Number a, Number b) {
   }
   if (exponent > 255) signal_error(err::kTooBig);
   if (exponent <= 0) return kFalse;
-  return Number{(q & ~kSignBit) | ((a.word ^ b.word) & kSignBit), uint8_t(exponent)};
+  return Number{(q & ~kSignBit) | sign, uint8_t(exponent)};
 }
 
 Number add_beyond_int32(Number a, Number b) { return real_add(to_real(a), to_real(b)); }
