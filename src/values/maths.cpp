@@ -149,6 +149,27 @@ Reduction reduce(Number x, ReductionDivisor divisor) {
   return divisor == ReductionDivisor::kQuarterPi ? reduce_by<kQuarterPi48>(x) : reduce_by<kLn2_48>(x);
 }
 
+namespace {
+
+// floor(sqrt(m * 2^34)), 33 bits, for m of at least 2^30: twice the
+// integer root of m * 2^32 (by Newton's method from above, starting at
+// (q / 2^32 + 1) / 2 times 2^32, never below the root), plus one where
+// that still fits.
+uint64_t root_of_shifted_mantissa(uint32_t m) {
+  const uint64_t q = uint64_t(m) << 32;
+  uint64_t x = (q >> 33) + (uint64_t(1) << 31);
+  for (;;) {
+    const uint64_t next = (x + q / x) >> 1;
+    if (next >= x) break;
+    x = next;
+  }
+  const uint64_t s = 2 * x + 1;
+  const unsigned __int128 n = static_cast<unsigned __int128>(m) << 34;
+  return static_cast<unsigned __int128>(s) * s <= n ? s : s - 1;
+}
+
+}  // namespace
+
 // The 32-bit root of the mantissa, rounded on its 33rd bit, with the
 // exponent halved.
 Number square_root(Number x) {
@@ -162,21 +183,7 @@ Number square_root(Number x) {
     ++e;
   }
   int exponent = ((e - 128) >> 1) + 128;
-  // Bit-by-bit integer root of m * 2^34 (66 bits), giving 33 bits.
-  unsigned __int128 n = static_cast<unsigned __int128>(m) << 34;
-  unsigned __int128 root = 0;
-  unsigned __int128 place = static_cast<unsigned __int128>(1) << 66;
-  while (place > n) place >>= 2;
-  while (place != 0) {
-    if (n >= root + place) {
-      n -= root + place;
-      root = (root >> 1) + place;
-    } else {
-      root >>= 1;
-    }
-    place >>= 2;
-  }
-  uint64_t s = uint64_t(root);
+  const uint64_t s = root_of_shifted_mantissa(m);
   uint64_t rounded = (s >> 1) + (s & 1);
   if (rounded >> 32) {
     rounded = kSignBit;

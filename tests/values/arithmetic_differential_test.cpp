@@ -266,11 +266,23 @@ TEST(ArithmeticDifferential, CountingValuesMatchTheReference) {
                 outcome_of([&] { return ref::ref_power(x, int_value(2)); }));
       ASSERT_EQ(outcome_of([&] { return natural_log(x); }), outcome_of([&] { return ref::ref_natural_log(x); }));
       ASSERT_EQ(outcome_of([&] { return sine(x); }), outcome_of([&] { return ref::ref_sine(x); }));
+      ASSERT_EQ(outcome_of([&] { return square_root(x); }), outcome_of([&] { return ref::ref_square_root(x); }));
       ASSERT_EQ(divide(x, int_value(7)), ref::ref_divide(x, int_value(7)));
       ASSERT_EQ(divide(x, int_value(2)), ref::ref_divide(x, int_value(2)));
       ASSERT_EQ(add(x, tenth), ref::ref_add(x, tenth));
     }
   }
+}
+
+// Roots land exactly on an integer, or a unit off, at the perfect squares.
+TEST(ArithmeticDifferential, RootsOfSquaresMatchTheReference) {
+  for (int32_t k = 46340 - 3000; k <= 46340; ++k)
+    for (int32_t d = -1; d <= 1; ++d) {
+      const Number x = int_value(k * k + d);
+      ASSERT_EQ(square_root(x), ref::ref_square_root(x)) << k << "^2 + " << d;
+      const Number half = real_value(0x7F, x.word);  // the other exponent parity
+      ASSERT_EQ(square_root(half), ref::ref_square_root(half)) << describe(half);
+    }
 }
 
 }  // namespace
