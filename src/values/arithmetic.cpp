@@ -1,37 +1,19 @@
 // Integer and five-byte real arithmetic, bit for bit.
 //
 // Reals are worked on as a 32-bit magnitude with its leading 1 restored,
-// widened to 48 bits (16 guard bits) where a result needs rounding. Every
-// path is integer-only; the integer paths come first so that integer loops
-// never reach the real code.
+// widened to 48 bits (16 guard bits) where a result needs rounding (see
+// real_arithmetic.h). Every path is integer-only; the integer paths come
+// first so that integer loops never reach the real code.
 #include <cstdint>
 
 #include "core/errors.h"
 #include "values/maths.h"
 #include "values/number.h"
+#include "values/real_arithmetic.h"
 
 namespace kvo {
 
 namespace {
-
-constexpr uint64_t kMask48 = (uint64_t(1) << 48) - 1;
-
-// Odd-tie rounding of the low 16 guard bits of a 48-bit magnitude (bit 47
-// set), range check and packing. The exponent may be out of the byte's
-// range; the sign is bit 31 alone. Inline: every real operation ends here,
-// and the rounding has no branch (its direction is a coin toss).
-[[gnu::always_inline]] inline Number round_and_pack(uint64_t mantissa, int exponent, uint32_t sign) {
-  // Adding &7FFF carries into the kept bits exactly when the guard is above half.
-  uint64_t m = (mantissa + 0x7FFF) >> 16;
-  if (m >> 32) {
-    m = kSignBit;
-    ++exponent;
-  }
-  m |= (mantissa & 0xFFFF) == 0x8000 ? 1 : 0;
-  if (exponent > 255) signal_error(err::kTooBig);
-  if (exponent <= 0) return kFalse;
-  return Number{(uint32_t(m) & ~kSignBit) | sign, uint8_t(exponent)};
-}
 
 int leading_zeros32(uint32_t v) { return __builtin_clz(v); }  // v != 0
 int leading_zeros64(uint64_t v) { return __builtin_clzll(v); }  // v != 0
@@ -103,42 +85,14 @@ Number to_int_of_real(Number real) {
   return int_value(is_negative(real) ? -int32_t(t) : int32_t(t));
 }
 
-// Sum and difference share one path, so that the operands' signs steer no
-// branch: a carry out of 48 bits is normalised by the same shift as a
-// cancellation, and drops the lowest guard bit (there is no sticky bit).
-Number real_add(Number a, Number b) {
-  if (b.is_zero()) return a;
-  if (a.is_zero()) return b;
-  if (a.exponent < b.exponent) {
-    const Number larger = b;
-    b = a;
-    a = larger;
-  }
-  const int shift = a.exponent - b.exponent;
-  const uint64_t l = uint64_t(magnitude_of(a)) << 16;
-  const uint64_t s = (uint64_t(magnitude_of(b)) << 16) >> (shift < 63 ? shift : 63);
-  const bool same_sign = ((a.word ^ b.word) & kSignBit) == 0;
-  const uint64_t m = same_sign ? l + s : s < l ? l - s : s - l;
-  if (m == 0) return kFalse;
-  // At equal exponents the second magnitude may be the larger; its sign wins.
-  const uint32_t sign = (s < l ? a.word : b.word) & kSignBit;
-  const int z = leading_zeros64(m) - 16;  // -1 after a carry
-  const int exponent = a.exponent - z;
-  if (exponent <= 0) return kFalse;
-  return round_and_pack((m << (z + 1)) >> 1, exponent, sign);
-}
+Number real_add(Number a, Number b) { return add_reals(a, b); }
 
 Number real_subtract(Number a, Number b) {
   if (b.is_zero()) return a;
   return real_add(a, Number{b.word ^ kSignBit, b.exponent});
 }
 
-Number real_multiply(Number a, Number b) {
-  if (a.is_zero() || b.is_zero()) return kFalse;
-  const uint64_t product = uint64_t(magnitude_of(a)) * magnitude_of(b);
-  const int k = int(product >> 63);
-  return round_and_pack(product >> (15 + k), a.exponent + b.exponent - 128 + k, (a.word ^ b.word) & kSignBit);
-}
+Number real_multiply(Number a, Number b) { return multiply_reals(a, b); }
 
 // Restoring division, 32 quotient bits with the top one set; the remainder
 // rounds the quotient (up above half the divisor's top 16 bits, odd on a

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/workspace.h"
+#include "values/real_arithmetic.h"
 
 namespace kvo {
 
@@ -60,12 +61,13 @@ static_assert(ends_only_at_last(kSineSeries) && ends_only_at_last(kCosineSeries)
               ends_only_at_last(kExponentialSeries) && ends_only_at_last(kLogarithmSeries) &&
               ends_only_at_last(kArctangentSeries));
 
+// The real operations inline: the series is most of every function's time.
 template <std::size_t N>
 Number series(Number t, const std::array<Number, N>& c) {
-  Number acc = real_multiply(t, c[0]);
+  Number acc = multiply_reals(t, c[0]);
   for (std::size_t k = 1; k < N; ++k) {
-    acc = real_add(acc, c[k]);
-    if (k + 1 < N) acc = real_multiply(acc, t);
+    acc = add_reals(acc, c[k]);
+    if (k + 1 < N) acc = multiply_reals(acc, t);
   }
   return acc;
 }
