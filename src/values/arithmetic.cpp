@@ -18,6 +18,9 @@ namespace {
 int leading_zeros32(uint32_t v) { return __builtin_clz(v); }  // v != 0
 int leading_zeros64(uint64_t v) { return __builtin_clzll(v); }  // v != 0
 
+// -b for a RealValue or the IntValue 0.
+Number flip_nonzero_sign(Number real) { return real.is_zero() ? real : Number{real.word ^ kSignBit, real.exponent}; }
+
 uint32_t unsigned_abs(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
 
 // Integer multiplication; a product of 2^31 or more becomes a real whose
@@ -65,19 +68,6 @@ bool integer_exponent(Number y, uint32_t& n, bool& negative) {
 
 }  // namespace
 
-Number real_from_unsigned(uint32_t m) {
-  if (m == 0) return kFalse;
-  int shifts = leading_zeros32(m);
-  return Number{(m << shifts) & ~kSignBit, uint8_t(128 + 31 - shifts)};
-}
-
-Number to_real(Number v) {
-  if (!v.is_int() || v.word == 0) return v;
-  Number r = real_from_unsigned(unsigned_abs(v.as_int()));
-  if (v.as_int() < 0) r.word |= kSignBit;
-  return r;
-}
-
 Number to_int_of_real(Number real) {
   if (real.exponent < 0x80) return kFalse;
   if (real.exponent >= 0x9F) signal_error(err::kTooBig);
@@ -87,10 +77,7 @@ Number to_int_of_real(Number real) {
 
 Number real_add(Number a, Number b) { return add_reals(a, b); }
 
-Number real_subtract(Number a, Number b) {
-  if (b.is_zero()) return a;
-  return real_add(a, Number{b.word ^ kSignBit, b.exponent});
-}
+Number real_subtract(Number a, Number b) { return add_reals(a, flip_nonzero_sign(b)); }
 
 Number real_multiply(Number a, Number b) { return multiply_reals(a, b); }
 
@@ -128,12 +115,17 @@ Number real_divide(Number a, Number b) {
   return Number{(q & ~kSignBit) | sign, uint8_t(exponent)};
 }
 
-Number add_beyond_int32(Number a, Number b) { return real_add(to_real(a), to_real(b)); }
-Number subtract_beyond_int32(Number a, Number b) { return real_subtract(to_real(a), to_real(b)); }
+// Out of line (never inlined into the fast paths of number.h, which would
+// then save registers before their integer test).
+[[gnu::noinline]] Number add_beyond_int32(Number a, Number b) { return add_reals(to_real(a), to_real(b)); }
 
-Number multiply_beyond_int32(Number a, Number b) {
+[[gnu::noinline]] Number subtract_beyond_int32(Number a, Number b) {
+  return add_reals(to_real(a), flip_nonzero_sign(to_real(b)));
+}
+
+[[gnu::noinline]] Number multiply_beyond_int32(Number a, Number b) {
   if (a.is_int() && b.is_int()) return int_multiply(a.as_int(), b.as_int());
-  return real_multiply(to_real(a), to_real(b));
+  return multiply_reals(to_real(a), to_real(b));
 }
 
 Number divide(Number a, Number b) { return real_divide(to_real(a), to_real(b)); }

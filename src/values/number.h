@@ -44,8 +44,21 @@ Number subtract_beyond_int32(Number a, Number b);
 Number multiply_beyond_int32(Number a, Number b);
 int compare_with_real(Number a, Number b);
 
+// The exact RealValue of an unsigned 32-bit integer (0 gives the IntValue 0).
+constexpr Number real_from_unsigned(uint32_t m) {
+  if (m == 0) return kFalse;
+  const int shifts = __builtin_clz(m);
+  return Number{(m << shifts) & 0x7FFFFFFFu, uint8_t(128 + 31 - shifts)};
+}
+
 // Conversions. to_int raises "Too big" for magnitudes of 2^31 and more.
-Number to_real(Number v);
+constexpr Number to_real(Number v) {
+  if (!v.is_int() || v.word == 0) return v;
+  const bool negative = v.as_int() < 0;
+  Number r = real_from_unsigned(negative ? 0u - v.word : v.word);
+  if (negative) r.word |= 0x80000000u;
+  return r;
+}
 inline Number to_int(Number v) { return v.is_int() ? v : to_int_of_real(v); }
 inline int32_t to_int32(Number v) { return to_int(v).as_int(); }
 
@@ -96,9 +109,6 @@ Number real_add(Number a, Number b);
 Number real_subtract(Number a, Number b);
 Number real_multiply(Number a, Number b);
 Number real_divide(Number a, Number b);
-
-// The exact RealValue of an unsigned 32-bit integer (0 gives the IntValue 0).
-Number real_from_unsigned(uint32_t m);
 
 // Bit-level views of a value.
 constexpr uint32_t kSignBit = 0x80000000u;
