@@ -31,6 +31,14 @@ constexpr uint64_t kQuarterPi48 = 0xC90FDAA22169ull;
 constexpr uint64_t kLn2_48 = 0xB17217F7D1CFull;
 constexpr uint64_t kMask48 = (uint64_t(1) << 48) - 1;
 
+// k ln 2 as the rounded product of k and ln 2, for the exponents k of LN's
+// arguments: -127 to 128, by magnitude.
+constexpr std::array<Number, 129> kMultiplesOfLn2 = [] {
+  std::array<Number, 129> table{};
+  for (uint32_t k = 0; k < table.size(); ++k) table[k] = multiply_reals(real_from_unsigned(k), kLn2);
+  return table;
+}();
+
 // Series coefficients c0 ... cn, evaluated by Horner's scheme. The series
 // ends at the first coefficient after c0 with exponent &80 or more.
 constexpr std::array<Number, 5> kSineSeries{{
@@ -281,7 +289,7 @@ Number natural_log(Number x) {
   Number t = real_divide(numerator, denominator);
   Number result = real_multiply(series(real_multiply(t, t), kLogarithmSeries), t);
   if (k != 0) {
-    Number scale = real_multiply(real_from_unsigned(uint32_t(k < 0 ? -k : k)), kLn2);
+    Number scale = kMultiplesOfLn2[k < 0 ? -k : k];
     if (k < 0) scale = flip_sign(scale);
     result = real_add(result, scale);
   }

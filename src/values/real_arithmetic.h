@@ -16,7 +16,7 @@ namespace kvo {
 
 // Odd-tie rounding of the 16 guard bits, range check and packing. The
 // rounding has no branch: its direction is a coin toss.
-[[gnu::always_inline]] inline Number round_and_pack(uint64_t mantissa, int exponent, uint32_t sign) {
+[[gnu::always_inline]] constexpr Number round_and_pack(uint64_t mantissa, int exponent, uint32_t sign) {
   // Adding &7FFF carries into the kept bits exactly when the guard is above half.
   uint64_t m = (mantissa + 0x7FFF) >> 16;
   if (m >> 32) {
@@ -32,7 +32,7 @@ namespace kvo {
 // Sum and difference share one path, so that the operands' signs steer no
 // branch: a carry out of 48 bits is normalised by the same shift as a
 // cancellation, and drops the lowest guard bit (there is no sticky bit).
-[[gnu::always_inline]] inline Number add_reals(Number a, Number b) {
+[[gnu::always_inline]] constexpr Number add_reals(Number a, Number b) {
   if (b.is_zero()) return a;
   if (a.is_zero()) return b;
   if (a.exponent < b.exponent) {
@@ -55,7 +55,7 @@ namespace kvo {
 }
 
 // The top 48 bits of the 64-bit product, the rest dropped.
-[[gnu::always_inline]] inline Number multiply_reals(Number a, Number b) {
+[[gnu::always_inline]] constexpr Number multiply_reals(Number a, Number b) {
   if (a.is_zero() || b.is_zero()) return kFalse;
   const uint64_t product = uint64_t(magnitude_of(a)) * magnitude_of(b);
   const int k = int(product >> 63);

@@ -274,6 +274,23 @@ TEST(ArithmeticDifferential, CountingValuesMatchTheReference) {
   }
 }
 
+// LN and SQR of every exponent, at both ends of the mantissa and either
+// side of the square root of 2, where LN moves to the next power of two.
+TEST(ArithmeticDifferential, EveryExponentMatchesTheReference) {
+  for (int e = 1; e <= 255; ++e)
+    for (uint32_t word : {0u, 1u, 0x3504F332u, 0x3504F333u, 0x3504F334u, 0x7FFFFFFFu}) {
+      const Number x = real_value(uint8_t(e), word);
+      ASSERT_EQ(outcome_of([&] { return natural_log(x); }), outcome_of([&] { return ref::ref_natural_log(x); }))
+          << describe(x);
+      ASSERT_EQ(outcome_of([&] { return common_log(x); }), outcome_of([&] { return ref::ref_common_log(x); }))
+          << describe(x);
+      ASSERT_EQ(outcome_of([&] { return square_root(x); }), outcome_of([&] { return ref::ref_square_root(x); }))
+          << describe(x);
+      ASSERT_EQ(outcome_of([&] { return exponential(x); }), outcome_of([&] { return ref::ref_exponential(x); }))
+          << describe(x);
+    }
+}
+
 // Roots land exactly on an integer, or a unit off, at the perfect squares.
 TEST(ArithmeticDifferential, RootsOfSquaresMatchTheReference) {
   for (int32_t k = 46340 - 3000; k <= 46340; ++k)
