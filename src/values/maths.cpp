@@ -69,13 +69,15 @@ static_assert(ends_only_at_last(kSineSeries) && ends_only_at_last(kCosineSeries)
               ends_only_at_last(kExponentialSeries) && ends_only_at_last(kLogarithmSeries) &&
               ends_only_at_last(kArctangentSeries));
 
-// The real operations inline: the series is most of every function's time.
-template <std::size_t N>
-Number series(Number t, const std::array<Number, N>& c) {
-  Number acc = multiply_reals(t, c[0]);
-  for (std::size_t k = 1; k < N; ++k) {
-    acc = add_reals(acc, c[k]);
-    if (k + 1 < N) acc = multiply_reals(acc, t);
+// Horner's scheme with the real operations inline, one copy per table so
+// that the coefficients are constants: the series is most of every
+// function's time.
+template <const auto& kCoefficients>
+Number series(Number t) {
+  Number acc = multiply_reals(t, kCoefficients[0]);
+  for (std::size_t k = 1; k < kCoefficients.size(); ++k) {
+    acc = add_reals(acc, kCoefficients[k]);
+    if (k + 1 < kCoefficients.size()) acc = multiply_reals(acc, t);
   }
   return acc;
 }
@@ -87,8 +89,8 @@ Number magnitude(Number real) { return Number{real.word & ~kSignBit, real.expone
 Number sine_of_octant(uint8_t q, Number r) {
   if (q & 1) r = real_add(flip_sign(r), kQuarterPi);
   Number r2 = real_multiply(r, r);
-  Number result = (q & 3) == 0 || (q & 3) == 3 ? real_multiply(series(r2, kSineSeries), r)
-                                               : series(r2, kCosineSeries);
+  Number result = (q & 3) == 0 || (q & 3) == 3 ? real_multiply(series<kSineSeries>(r2), r)
+                                               : series<kCosineSeries>(r2);
   return (q & 4) ? flip_sign(result) : result;
 }
 
@@ -240,7 +242,7 @@ Number arctangent(Number x) {
     t = real_divide(kOne, a);
     which = 2;
   }
-  Number result = real_multiply(series(real_multiply(t, t), kArctangentSeries), t);
+  Number result = real_multiply(series<kArctangentSeries>(real_multiply(t, t)), t);
   if (which == 1) result = real_add(result, kQuarterPi);
   if (which == 2) result = real_add(flip_sign(result), kHalfPi);
   return is_negative(x) ? flip_sign(result) : result;
@@ -264,7 +266,7 @@ Number exponential(Number x) {
     if (negative) return kFalse;
     signal_error(err::kExpRange);
   }
-  Number p = series(red.remainder, kExponentialSeries);
+  Number p = series<kExponentialSeries>(red.remainder);
   if (!negative) p = real_divide(kOne, p);
   int e = p.exponent + (negative ? -int(red.quotient) : int(red.quotient));
   if (e > 255) signal_error(err::kTooBig);
@@ -287,7 +289,7 @@ Number natural_log(Number x) {
   Number numerator = real_subtract(m, kOne);
   Number denominator = real_add(m, kOne);
   Number t = real_divide(numerator, denominator);
-  Number result = real_multiply(series(real_multiply(t, t), kLogarithmSeries), t);
+  Number result = real_multiply(series<kLogarithmSeries>(real_multiply(t, t)), t);
   if (k != 0) {
     Number scale = kMultiplesOfLn2[k < 0 ? -k : k];
     if (k < 0) scale = flip_sign(scale);
