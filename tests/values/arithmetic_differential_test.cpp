@@ -2,7 +2,7 @@
 // copy, over random and edge-case operands: every result bit and every
 // raised error must agree. KVO_DIFFERENTIAL_COUNT sets the operands per
 // operation (the default keeps the suite quick; run with millions after
-// touching the arithmetic).
+// touching the arithmetic), KVO_DIFFERENTIAL_SEED another random sequence.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,9 +26,14 @@ uint32_t operand_count() {
   return n > 0 ? uint32_t(n) : 1;
 }
 
-// splitmix64: a fixed seed, so a failure repeats.
+uint64_t random_seed() {
+  const char* text = std::getenv("KVO_DIFFERENTIAL_SEED");
+  return text == nullptr ? 0x5EED5EED5EEDull : std::strtoull(text, nullptr, 0);
+}
+
+// splitmix64: a fixed seed by default, so a failure repeats.
 struct Random {
-  uint64_t state = 0x5EED5EED5EEDull;
+  uint64_t state = random_seed();
   uint64_t next() {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
