@@ -1,7 +1,8 @@
 // The numeric functions: a shared 48-bit argument reduction, short
 // polynomial series evaluated with the rounded real operations, and the
 // 33-bit shift-register random-number generator. The order of operations
-// is part of the result: change it and the bit patterns change.
+// is part of the result: change it and the bit patterns change. The real
+// add and multiply are the inline ones of real_arithmetic.h throughout.
 #include "values/maths.h"
 
 #include <array>
@@ -87,9 +88,9 @@ Number magnitude(Number real) { return Number{real.word & ~kSignBit, real.expone
 
 // SIN and COS after the octant is known: q selects the series and the sign.
 Number sine_of_octant(uint8_t q, Number r) {
-  if (q & 1) r = real_add(flip_sign(r), kQuarterPi);
-  Number r2 = real_multiply(r, r);
-  Number result = (q & 3) == 0 || (q & 3) == 3 ? real_multiply(series<kSineSeries>(r2), r)
+  if (q & 1) r = add_reals(flip_sign(r), kQuarterPi);
+  Number r2 = multiply_reals(r, r);
+  Number result = (q & 3) == 0 || (q & 3) == 3 ? multiply_reals(series<kSineSeries>(r2), r)
                                                : series<kCosineSeries>(r2);
   return (q & 4) ? flip_sign(result) : result;
 }
@@ -236,26 +237,26 @@ Number arctangent(Number x) {
     t = a;
     which = 0;
   } else if (compare(a, kSqrt2Plus1) < 0) {
-    t = real_divide(real_subtract(a, kOne), real_add(a, kOne));
+    t = real_divide(real_subtract(a, kOne), add_reals(a, kOne));
     which = 1;
   } else {
     t = real_divide(kOne, a);
     which = 2;
   }
-  Number result = real_multiply(series<kArctangentSeries>(real_multiply(t, t)), t);
-  if (which == 1) result = real_add(result, kQuarterPi);
-  if (which == 2) result = real_add(flip_sign(result), kHalfPi);
+  Number result = multiply_reals(series<kArctangentSeries>(multiply_reals(t, t)), t);
+  if (which == 1) result = add_reals(result, kQuarterPi);
+  if (which == 2) result = add_reals(flip_sign(result), kHalfPi);
   return is_negative(x) ? flip_sign(result) : result;
 }
 
 Number arcsine(Number x) {
   x = to_real(x);
-  Number s = square_root(real_add(flip_sign(real_multiply(x, x)), kOne));
+  Number s = square_root(add_reals(flip_sign(multiply_reals(x, x)), kOne));
   if (s.is_zero()) return is_negative(x) ? flip_sign(kHalfPi) : kHalfPi;
   return arctangent(real_divide(x, s));
 }
 
-Number arccosine(Number x) { return real_add(flip_sign(arcsine(x)), kHalfPi); }
+Number arccosine(Number x) { return add_reals(flip_sign(arcsine(x)), kHalfPi); }
 
 // e^x = e^r * 2^q with x = q ln 2 + r; the series gives e^-r.
 Number exponential(Number x) {
@@ -287,19 +288,19 @@ Number natural_log(Number x) {
     ++k;
   }
   Number numerator = real_subtract(m, kOne);
-  Number denominator = real_add(m, kOne);
+  Number denominator = add_reals(m, kOne);
   Number t = real_divide(numerator, denominator);
-  Number result = real_multiply(series<kLogarithmSeries>(real_multiply(t, t)), t);
+  Number result = multiply_reals(series<kLogarithmSeries>(multiply_reals(t, t)), t);
   if (k != 0) {
     Number scale = kMultiplesOfLn2[k < 0 ? -k : k];
     if (k < 0) scale = flip_sign(scale);
-    result = real_add(result, scale);
+    result = add_reals(result, scale);
   }
   return result;
 }
 
-Number common_log(Number x) { return real_multiply(natural_log(x), kInverseLn10); }
-Number to_degrees(Number x) { return real_multiply(to_real(x), kDegreesPerRadian); }
+Number common_log(Number x) { return multiply_reals(natural_log(x), kInverseLn10); }
+Number to_degrees(Number x) { return multiply_reals(to_real(x), kDegreesPerRadian); }
 Number to_radians(Number x) { return real_divide(to_real(x), kDegreesPerRadian); }
 
 Number int_floor(Number x) {
@@ -337,7 +338,7 @@ Number random_call(BasicMemory& mem, Number n) {
   random_step(mem);
   Number f = random_fraction(mem);
   if (v == 1) return f;
-  return int_value(to_int32(real_multiply(to_real(int_value(v)), f)) + 1);
+  return int_value(to_int32(multiply_reals(to_real(int_value(v)), f)) + 1);
 }
 
 void seed_random(BasicMemory& mem, uint16_t time_low) {
