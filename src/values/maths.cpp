@@ -30,7 +30,6 @@ constexpr uint32_t kSqrt2Fraction = 0x3504F333;
 // more bits; both have exponent &7F.
 constexpr uint64_t kQuarterPi48 = 0xC90FDAA22169ull;
 constexpr uint64_t kLn2_48 = 0xB17217F7D1CFull;
-constexpr uint64_t kMask48 = (uint64_t(1) << 48) - 1;
 
 // k ln 2 as the rounded product of k and ln 2, for the exponents k of LN's
 // arguments: -127 to 128, by magnitude.
@@ -165,8 +164,8 @@ Reduction reduce(Number x, ReductionDivisor divisor) {
 namespace {
 
 // floor(sqrt(m * 2^34)), 33 bits, for m of at least 2^30: twice the
-// integer root of m * 2^32 (by Newton's method from above, starting at
-// (q / 2^32 + 1) / 2 times 2^32, never below the root), plus one where
+// integer root x of q = m * 2^32 (by Newton's method from above, starting
+// at (q / 2^64 + 1) / 2 times 2^32, never below the root), plus one where
 // that still fits.
 uint64_t root_of_shifted_mantissa(uint32_t m) {
   const uint64_t q = uint64_t(m) << 32;
@@ -176,9 +175,8 @@ uint64_t root_of_shifted_mantissa(uint32_t m) {
     if (next >= x) break;
     x = next;
   }
-  const uint64_t s = 2 * x + 1;
-  const unsigned __int128 n = static_cast<unsigned __int128>(m) << 34;
-  return static_cast<unsigned __int128>(s) * s <= n ? s : s - 1;
+  // (2x + 1)^2 <= 4q, in 64 bits: x (x + 1) < q.
+  return x * (x + 1) < q ? 2 * x + 1 : 2 * x;
 }
 
 }  // namespace
