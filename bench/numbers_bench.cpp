@@ -34,8 +34,11 @@ int main() {
   const Number third = kvo::divide(kvo::int_value(1), kvo::int_value(3));
   const Number seven = kvo::real_value(0x82, 0x60000000);
 
-  measure("integer add", kCount, [](uint32_t i) {
-    return kvo::add(kvo::int_value(int32_t(i)), kvo::int_value(12345)).word;
+  // Through a pointer, as the evaluator calls its operators (inline, the
+  // compiler would fold the loop away).
+  Number (*volatile add_operator)(Number, Number) = kvo::add;
+  measure("integer add", kCount, [&](uint32_t i) {
+    return add_operator(kvo::int_value(int32_t(i)), kvo::int_value(12345)).word;
   });
   measure("real add", kCount, [&](uint32_t i) {
     return kvo::add(third, Number{i & 0x7FFFFFFF, 0x80}).word;
