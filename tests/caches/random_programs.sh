@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
-# jump with GOTO, GOSUB and IF, and poke their own text, line numbers and
+# jump with GOTO, GOSUB and IF, nest brackets, functions and FN calls, and
+# poke their own text (digits, operators, brackets), line numbers and
 # variable records; each is run with the caches on and off and compared
 # (transcript and memory) by compare_caches.sh.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
@@ -13,23 +14,32 @@ work=${KEEP_DIR:-$(mktemp -d)}; [ -z "${KEEP_DIR:-}" ] && trap 'rm -rf "$work"' 
 pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
 names=(A B AB ALPHA BETA Z9 A% B% C1% N% S$ T$)
 num_names=(A B AB ALPHA BETA Z9 A% B% C1% N%)
+# Operands nest (brackets, unary minus, functions, FN calls) to a depth.
 operand() {
-  case $((RANDOM % 5)) in
+  local depth=${1:-0} n=5
+  [ "$depth" -lt 2 ] && n=11
+  case $((RANDOM % n)) in
     0) echo $((RANDOM % 100)) ;;
     1) echo "$(( RANDOM % 50 )).$(( RANDOM % 10 ))" ;;
     2) echo "M($((RANDOM % 6)))" ;;
+    5) echo "($(expression $((depth + 1))))" ;;
+    6) echo "-$(operand $((depth + 1)))" ;;
+    7) echo "$(pick ABS INT SGN NOT)($(expression $((depth + 1))))" ;;
+    8) echo "FNf($(expression $((depth + 1))))" ;;
+    9) echo "&$(pick 1F A0 7FFF)" ;;
+    10) echo "M(ABS($(operand $((depth + 1)))) MOD 6)" ;;
     *) pick "${num_names[@]}" ;;
   esac
 }
 expression() {
-  local e; e=$(operand)
-  for _ in $(seq $((RANDOM % 3))); do e="$e$(pick + - '*' ' AND ' ' OR ')$(operand)"; done
+  local depth=${1:-0} e; e=$(operand "$depth")
+  for _ in $(seq $((RANDOM % 3))); do e="$e$(pick + - '*' / ' AND ' ' OR ' ' DIV ' '<' '>=')$(operand "$depth")"; done
   echo "$e"
 }
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 13)) in
+  case $((RANDOM % 15)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
@@ -41,6 +51,8 @@ statement() {
     10) echo "PRINT $(expression);\" \";T\$;S\$" ;;
     11) echo "T\$=STR\$($(operand)):PRINT T\$" ;;
     12) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=43 OR ?P%=45 THEN ?P%=88-?P%" ;;
+    13) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=42 OR ?P%=47 THEN ?P%=89-?P%" ;;
+    14) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=40 OR ?P%=41 THEN ?P%=81-?P%" ;;
   esac
 }
 
@@ -57,6 +69,7 @@ for ((i = 0; i < count; ++i)); do
     done
     echo "$((100 + 10 * lines)) PRINT \"end\":END"
     echo "$((110 + 10 * lines)) RETURN"
+    echo "$((120 + 10 * lines)) DEF FNf(Q)=Q*2-1+G%"
   } > "$prog"
   if ! "$here/compare_caches.sh" "$exe" "$prog"; then
     echo "--- program (seed $((seed + i))):"; cat "$prog"; fail=1
