@@ -38,13 +38,13 @@ class Nesting {
 };
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
-void push_number(Interpreter& in, Number n, uint8_t op_code) {
+[[gnu::always_inline]] inline void push_number(Interpreter& in, Number n, uint8_t op_code) {
   uint8_t bytes[6] = {op_code, n.exponent};
   std::memcpy(bytes + 2, &n.word, 4);
   in.sp = moved_stack_pointer(in.sp, -6);
   in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
-Number pop_number(Interpreter& in) {
+[[gnu::always_inline]] inline Number pop_number(Interpreter& in) {
   const uint16_t at = uint16_t(in.sp);
   const Number n{in.mem.dword(uint16_t(at + 2)), in.mem.byte(uint16_t(at + 1))};
   in.sp = moved_stack_pointer(in.sp, 6);
@@ -258,20 +258,25 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
 // push_number writes it, then read back at once (the right operand, a
 // variable or a constant, writes nothing), so only the bytes and the room
 // check made with the lower stack pointer remain.
-void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
-  const uint32_t sp = in.sp;
-  push_number(in, left, op_code);
-  check_stack_room(in);
-  in.sp = sp;
+inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
+  const uint32_t pushed = moved_stack_pointer(in.sp, -6);
+  uint8_t bytes[6] = {op_code, left.exponent};
+  std::memcpy(bytes + 2, &left.word, 4);
+  in.mem.set_bytes(uint16_t(pushed), bytes);
+  if (uint32_t(in.ws.heap_top()) + 512 >= pushed) [[unlikely]] {
+    in.sp = pushed;
+    signal_error(err::kNoRoom);
+  }
 }
 
 // The steps, with the memory effects of evaluating the text: the room check
 // before each operand, the pending operands pushed and popped. Leaves pos
 // after the expression.
 Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  // Only text operands look at the nesting depth; an error leaves it as the
+  // Only text operands look at the nesting depth: the expression itself
+  // counts one, as evaluate() does. An error leaves the count as the
   // evaluator's own unwinding leaves it.
-  const uint32_t depth = in.expression_depth;
+  const uint32_t depth = in.expression_depth + 1;
   struct Running {
     Interpreter& in;
     CompiledExpression& entry;
@@ -280,7 +285,7 @@ Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) 
       in.expression_depth = depth;
       --entry.running;
     }
-  } running{in, entry, depth};
+  } running{in, entry, depth - 1};
   ++entry.running;
   BasicMemory& mem = in.mem;
   Number left;
@@ -354,7 +359,7 @@ Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) 
 // operands cannot land on it.
 bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t pos, uint32_t epoch) {
   return entry.text == pos && entry.epoch == epoch && entry.compiled && in.sp >= entry.lowest_stack &&
-         in.expression_depth + entry.depth <= in.max_expression_depth;
+         in.expression_depth + 1 + entry.depth <= in.max_expression_depth;
 }
 
 // evaluate() for text worth caching: the decoded steps when there are
@@ -362,8 +367,8 @@ bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t p
 Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   CompiledExpression& entry = in.expressions.slot(pos);
   const uint32_t epoch = in.mem.writes().epoch();
-  Nesting nesting(in);
   if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
+  Nesting nesting(in);
   const bool known = entry.text == pos && entry.epoch == epoch;
   const uint16_t text = pos;
   const Value v = binary_expression(in, pos, 0);
