@@ -63,7 +63,7 @@ inline Number truth(bool b) { return b ? kTrue : kFalse; }
 // The binary operator at index op on numbers (relation: the relation bits
 // of a comparison). Integer operands take the integer operations inline
 // where they give the very bits the general operator gives.
-inline Number apply_binary(uint8_t op, uint8_t relation, Number a, Number b) {
+[[gnu::always_inline]] inline Number apply_binary(uint8_t op, uint8_t relation, Number a, Number b) {
   constexpr uint8_t kAdd = operator_index('+'), kSubtract = operator_index('-'), kMultiply = operator_index('*'),
                     kEqual = operator_index('='), kLess = operator_index('<'), kGreater = operator_index('>'),
                     kAnd = operator_index(tok::kAnd), kOr = operator_index(tok::kOr),
