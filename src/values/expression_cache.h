@@ -78,14 +78,14 @@ struct ResumeFrame {
 };
 
 struct ResumePoint {
-  static constexpr int kMaxFrames = 10;
+  static constexpr int kMaxFrames = 8;
   uint8_t frame_count = 0;
   std::array<ResumeFrame, kMaxFrames> frames;
 };
 
 struct CompiledExpression {
-  static constexpr int kMaxSteps = 32;
-  static constexpr int kMaxResumePoints = 4;
+  static constexpr int kMaxSteps = 24;
+  static constexpr int kMaxResumePoints = 3;
   uint32_t epoch = 0;  // 0: empty; entries with compiled false remember a failed try
   uint16_t text = 0;
   uint16_t end = 0;

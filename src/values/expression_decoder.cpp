@@ -180,7 +180,7 @@ class ExpressionDecoder {
       pos = uint16_t(at + 1);
       uint8_t code = op->byte;
       if (!op->apply && !read_relation(pos, byte, code)) return false;
-      const auto index = uint8_t(op - kBinaryOperators);
+      const auto index = uint8_t(kOperatorLookup[byte] - 1);
       frames_[frame_count_ - 1] = {ResumeFrame::kRightOf, limit, index, code, depth};
       const uint8_t push_at = out_.step_count;
       if (!emit(make_step(ExpressionStep::kPush, index, code))) return false;

@@ -26,7 +26,7 @@ struct BinaryOperator {
 constexpr uint8_t kComparisonLevel = 3;
 constexpr uint8_t kOperandLevel = 7;  // above every operator
 
-constexpr BinaryOperator kBinaryOperators[] = {
+inline constexpr BinaryOperator kBinaryOperators[] = {
     {tok::kOr, 1, bit_or},   {tok::kEor, 1, bit_eor},
     {tok::kAnd, 2, bit_and},
     {'=', 3, nullptr},       {'<', 3, nullptr},       {'>', 3, nullptr},
@@ -107,7 +107,7 @@ struct UnaryFunction {
   Number (*apply)(Number);
 };
 
-constexpr UnaryFunction kUnaryFunctions[] = {
+inline constexpr UnaryFunction kUnaryFunctions[] = {
     {tok::kAbs, absolute},     {tok::kAcs, arccosine},   {tok::kAsn, arcsine},       {tok::kAtn, arctangent},
     {tok::kCos, cosine},       {tok::kDeg, to_degrees},  {tok::kExp, exponential},   {tok::kInt, int_floor},
     {tok::kLn, natural_log},   {tok::kLog, common_log},  {tok::kRad, to_radians},    {tok::kSgn, sign_of},
