@@ -38,9 +38,15 @@ class Nesting {
 };
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
+// The bytes are put together in one register first: built byte by byte on
+// the host stack they cost a stalled load.
+[[gnu::always_inline]] inline void pending_operand_bytes(uint8_t (&bytes)[6], Number n, uint8_t op_code) {
+  const uint64_t packed = uint64_t(op_code) | uint64_t(n.exponent) << 8 | uint64_t(n.word) << 16;
+  std::memcpy(bytes, &packed, 6);
+}
 [[gnu::always_inline]] inline void push_number(Interpreter& in, Number n, uint8_t op_code) {
-  uint8_t bytes[6] = {op_code, n.exponent};
-  std::memcpy(bytes + 2, &n.word, 4);
+  uint8_t bytes[6];
+  pending_operand_bytes(bytes, n, op_code);
   in.sp = moved_stack_pointer(in.sp, -6);
   in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
@@ -260,8 +266,8 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
 // check made with the lower stack pointer remain.
 inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
   const uint32_t pushed = moved_stack_pointer(in.sp, -6);
-  uint8_t bytes[6] = {op_code, left.exponent};
-  std::memcpy(bytes + 2, &left.word, 4);
+  uint8_t bytes[6];
+  pending_operand_bytes(bytes, left, op_code);
   in.mem.set_bytes(uint16_t(pushed), bytes);
   if (uint32_t(in.ws.heap_top()) + 512 >= pushed) [[unlikely]] {
     in.sp = pushed;
