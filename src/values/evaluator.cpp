@@ -102,6 +102,21 @@ Value finish_numeric_operator(Interpreter& in, const BinaryOperator& op, uint8_t
   return Value::of(op.apply(a, right.number));
 }
 
+// The relation of the pending string to right.
+Number compare_with_waiting_string(Interpreter& in, uint8_t relation, StringRef right) {
+  const int order =
+      compare_bytes(in.mem, waiting_string_bytes(in), waiting_string_length(in), right.address, right.length);
+  drop_waiting_string(in);
+  return truth((relation_of_order(order) & relation) != 0);
+}
+
+// A string operator's end, once its right side is known.
+Value finish_string_operator(Interpreter& in, const BinaryOperator& op, uint8_t relation, const Value& right) {
+  if (!right.is_string) signal_error(err::kTypeMismatch);
+  if (op.apply) return Value::of(concatenate(in, right.string));
+  return Value::of(compare_with_waiting_string(in, relation, right.string));
+}
+
 // Applies op to left and the right operand read now (operators above op's
 // level only), the left operand waiting on the machine stack meanwhile.
 Value apply_operator(Interpreter& in, uint16_t& pos, const BinaryOperator& op, uint8_t relation, Value left) {
@@ -111,13 +126,7 @@ Value apply_operator(Interpreter& in, uint16_t& pos, const BinaryOperator& op, u
     return finish_numeric_operator(in, op, relation, binary_expression(in, pos, op.level));
   }
   push_string(in, left.string, op_code);
-  const Value right = binary_expression(in, pos, op.level);
-  if (!right.is_string) signal_error(err::kTypeMismatch);
-  if (op.apply) return Value::of(concatenate(in, right.string));
-  const int order = compare_bytes(in.mem, waiting_string_bytes(in), waiting_string_length(in), right.string.address,
-                                  right.string.length);
-  drop_waiting_string(in);
-  return Value::of(truth((relation_of_order(order) & relation) != 0));
+  return finish_string_operator(in, op, relation, binary_expression(in, pos, op.level));
 }
 
 // The operators of levels above limit after the operand left, applied left
@@ -234,6 +243,12 @@ Value prefix_operand(Interpreter& in, uint16_t& pos, uint8_t c) {
   }
 }
 
+StringRef string_of(const Value& v) {
+  if (!v.is_string) signal_error(err::kTypeMismatch);
+  return v.string;
+}
+Number asc_of(const Interpreter& in, StringRef s) { return int_value(s.length == 0 ? -1 : in.mem.byte(s.address)); }
+
 // Carries on from the text after a text operand of a decoded expression
 // gave v and left pos: through the evaluator's nesting at that point,
 // innermost first, as the evaluator would have gone on.
@@ -249,7 +264,15 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
         v = binary_operators(in, pos, f.limit, v, op.level);
         break;
       }
+      case ResumeFrame::kRightOfString: {
+        const BinaryOperator& op = kBinaryOperators[f.op];
+        v = finish_string_operator(in, op, f.code, v);
+        v = binary_operators(in, pos, f.limit, v, op.level);
+        break;
+      }
       case ResumeFrame::kBracket: expect_close_bracket(in, pos); break;
+      case ResumeFrame::kLength: v = Value::of(int_value(string_of(v).length)); break;
+      case ResumeFrame::kAsc: v = Value::of(asc_of(in, string_of(v))); break;
       case ResumeFrame::kNegate: v = Value::of(negate(numeric(v))); break;
       case ResumeFrame::kPlus: v = Value::of(numeric(v)); break;
       case ResumeFrame::kNot: v = Value::of(int_value(~to_int32(numeric(v)))); break;
@@ -295,6 +318,7 @@ Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) 
   ++entry.running;
   BasicMemory& mem = in.mem;
   Number left;
+  StringRef string;
   const ExpressionStep* s = entry.steps.data();
   for (const ExpressionStep* const last = s + entry.step_count; s != last; ++s) {
     switch (s->kind) {
@@ -315,15 +339,30 @@ Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) 
         uint16_t at = s->address;
         const Value v = evaluate_operand(in, at);
         in.expression_depth = depth;
-        if (v.is_string || at != s->end || mem.writes().epoch() != entry.epoch) [[unlikely]] {
+        if (v.is_string != (s->op != 0) || at != s->end || mem.writes().epoch() != entry.epoch) [[unlikely]] {
           // The text goes its own way from here, and next time from the start.
           entry.compiled = false;
           pos = at;
           return resume_from_text(in, entry.resumes[s->code], depth, v, pos);
         }
         left = v.number;
+        string = v.string;
         break;
       }
+      case ExpressionStep::kStringVariable:
+        check_stack_room(in);
+        string = {mem.word(uint16_t(s->address + 2)), mem.byte(s->address)};
+        break;
+      case ExpressionStep::kStringLiteral:
+        check_stack_room(in);
+        mem.copy(kStringAccumulator, s->address, s->code);
+        string = {kStringAccumulator, s->code};
+        break;
+      case ExpressionStep::kPushString: push_string(in, string, s->code); break;
+      case ExpressionStep::kConcatenate: string = concatenate(in, string); break;
+      case ExpressionStep::kCompareStrings: left = compare_with_waiting_string(in, s->code, string); break;
+      case ExpressionStep::kLength: left = int_value(string.length); break;
+      case ExpressionStep::kAsc: left = asc_of(in, string); break;
       case ExpressionStep::kPush: push_number(in, left, s->code); break;
       case ExpressionStep::kApply: {
         const Number a = pop_number(in);
@@ -357,7 +396,7 @@ Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) 
     }
   }
   pos = entry.end;
-  return Value::of(left);
+  return entry.is_string ? Value::of(string) : Value::of(left);
 }
 
 // Whether the entry's steps may run now: decoded in this epoch, with room
@@ -380,7 +419,7 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   const Value v = binary_expression(in, pos, 0);
   // Decoded from the text as it is now, so that an expression that changed
   // its own text while it ran is decoded as it reads next time.
-  if (!known && !v.is_string && entry.running == 0) decode_expression(in, entry, text, pos);
+  if (!known && entry.running == 0) decode_expression(in, entry, text, pos);
   return v;
 }
 }  // namespace

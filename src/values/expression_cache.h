@@ -1,4 +1,4 @@
-// Pre-decoded numeric expressions: the steps that evaluating the text at a
+// Pre-decoded expressions: the steps that evaluating the text at a
 // position performs (room checks, operands read, pending operands pushed
 // onto the machine stack, operators applied), in the order the evaluator
 // performs them, so that running the steps has exactly the memory effects of
@@ -8,7 +8,7 @@
 // indirection, TIME, ...) are "text operands": the runner evaluates them
 // from the text at their position, as the evaluator does. Such an operand
 // may run a program (an FN body) that changes what the rest of the entry
-// was derived from, or give a string or end elsewhere than the decoder saw;
+// was derived from, or give another type or end elsewhere than the decoder saw;
 // then the runner carries on from the text, through the resume frames saved
 // for that operand: the evaluator's own nesting at that point (which
 // operator waits for its right side, which bracket or function for its
@@ -33,8 +33,11 @@ struct ExpressionStep {
     kRealVariable,     // the five-byte slot at address
     kIntegerVariable,  // the four-byte integer at address
     kConstant,         // value
-    kTextOperand,      // evaluated from the text at address, expected to end at end; resume
-                       // frames number code; nesting depth offset depth
+    kTextOperand,      // evaluated from the text at address, expected to end at end and to
+                       // give a string when op is 1; resume frames number code; nesting
+                       // depth offset depth
+    kStringVariable,   // the string whose descriptor is at address
+    kStringLiteral,    // the code bytes of text at address, copied to the string accumulator
     // Binary operators: op indexes the operator table, code is the pending
     // operand's operator code (the operator byte, or a comparison's relation).
     kPush,                  // push the current value as pending
@@ -42,10 +45,15 @@ struct ExpressionStep {
     kApplyRealVariable,     // push, read the real variable at address, pop, apply
     kApplyIntegerVariable,  // push, read the integer variable at address, pop, apply
     kApplyConstant,         // push, take value, pop, apply
+    kPushString,            // push the current string as pending
+    kConcatenate,           // the pending string and the current one
+    kCompareStrings,        // the pending string with the current one, relation code
     // Unary operations on the current value.
     kNegate,
     kNot,
     kFunction,  // the function number op of the unary function table
+    kLength,    // LEN of the current string
+    kAsc,       // ASC of the current string
     // One-subscript elements (type code in code, array descriptor at address).
     kElementBegin,  // the array must be dimensioned; the subscript follows
     kElementEnd,    // read the element the subscript (the current value) selects
@@ -64,11 +72,14 @@ struct ResumeFrame {
   enum Kind : uint8_t {
     kOperandOf,  // the first operand of an expression of operators above level `limit`
     kRightOf,    // the right side of operator op (relation code), in an expression above `limit`
+    kRightOfString,  // the same with a string pending
     kBracket,    // inside brackets
     kNegate,     // the operand of unary minus
     kPlus,       // the operand of unary plus
     kNot,        // the operand of NOT
     kFunction,   // the operand of unary function op
+    kLength,     // the operand of LEN
+    kAsc,        // the operand of ASC
   };
   Kind kind = kOperandOf;
   uint8_t limit = 0;
@@ -96,6 +107,7 @@ struct CompiledExpression {
   uint8_t depth = 0;  // the deepest nesting depth offset the text reaches
   uint8_t resume_count = 0;
   bool compiled = false;
+  bool is_string = false;  // the result
   // Runs of the entry under way (an FN in a text operand may come back to
   // it): a running entry is not decoded again.
   uint16_t running = 0;

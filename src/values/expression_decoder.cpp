@@ -5,6 +5,7 @@
 #include "core/text_caches.h"
 #include "core/text_scan.h"
 #include "core/tokens.h"
+#include "values/evaluator.h"
 #include "values/expression_tables.h"
 #include "values/functions.h"
 #include "values/heap_records.h"
@@ -159,6 +160,19 @@ ExpressionStep make_step(ExpressionStep::Kind kind, uint8_t op = 0, uint8_t code
   return s;
 }
 
+// Whether the operand at pos looks like a string: a literal, $
+// indirection, a string variable or element, a string function. (An FN
+// may give either; a wrong guess only hands the rest back to the text.)
+bool reads_as_string(const BasicMemory& mem, uint16_t pos) {
+  skip_spaces(mem, pos);
+  const uint8_t c = mem.byte(pos);
+  if (c == kQuote || c == '$') return true;
+  if (is_string_function(c)) return true;
+  if (!is_name_start_char(c)) return false;
+  const uint16_t end = name_end(mem, pos);
+  return mem.byte(uint16_t(end - 1)) == '$' && end != uint16_t(pos + 1);
+}
+
 // Mirrors the evaluator's walk over the text (binary_expression and
 // evaluate_operand), emitting the steps it would take for operands it knows
 // and text operands for the others, with the nesting around each of those.
@@ -166,9 +180,10 @@ class ExpressionDecoder {
  public:
   ExpressionDecoder(const Interpreter& in, CompiledExpression& out) : in_(in), out_(out) {}
 
-  bool expression(uint16_t& pos, uint8_t limit, uint8_t depth) {
+  // is_string: the expression's type.
+  bool expression(uint16_t& pos, uint8_t limit, uint8_t depth, bool& is_string) {
     if (!push_frame({ResumeFrame::kOperandOf, limit, 0, 0, depth})) return false;
-    if (!operand(pos, depth)) return false;
+    if (!operand(pos, depth, is_string)) return false;
     uint8_t last = kOperandLevel;
     for (;;) {
       uint16_t at = pos;
@@ -177,17 +192,29 @@ class ExpressionDecoder {
       const BinaryOperator* op = operator_for(byte);
       if (op == nullptr || op->level <= limit || op->level > last) break;
       if (op->level == last && op->level == kComparisonLevel) break;
+      if (is_string && op->level != kComparisonLevel && op->byte != '+') break;
       pos = uint16_t(at + 1);
       uint8_t code = op->byte;
       if (!op->apply && !read_relation(pos, byte, code)) return false;
       const auto index = uint8_t(kOperatorLookup[byte] - 1);
-      frames_[frame_count_ - 1] = {ResumeFrame::kRightOf, limit, index, code, depth};
+      frames_[frame_count_ - 1] = {is_string ? ResumeFrame::kRightOfString : ResumeFrame::kRightOf, limit, index,
+                                   code, depth};
       const uint8_t push_at = out_.step_count;
-      if (!emit(make_step(ExpressionStep::kPush, index, code))) return false;
-      max_pending_ = std::max(max_pending_, ++pending_);
-      if (!expression(pos, op->level, depth)) return false;
-      --pending_;
-      if (!fuse(push_at)) {
+      if (!emit(make_step(is_string ? ExpressionStep::kPushString : ExpressionStep::kPush, index, code)))
+        return false;
+      // A pending string takes its length and two bytes.
+      const int pushed = is_string ? kMaxStringLength + 2 : 6;
+      pending_bytes_ += pushed;
+      max_pending_bytes_ = std::max(max_pending_bytes_, pending_bytes_);
+      bool right_is_string = false;
+      if (!expression(pos, op->level, depth, right_is_string)) return false;
+      pending_bytes_ -= pushed;
+      if (right_is_string != is_string) return false;  // "Type mismatch": left to the evaluator
+      if (is_string) {
+        if (!emit(make_step(op->apply ? ExpressionStep::kConcatenate : ExpressionStep::kCompareStrings, index, code)))
+          return false;
+        is_string = op->apply != nullptr;
+      } else if (!fuse(push_at)) {
         if (!emit(make_step(ExpressionStep::kApply, index, code))) return false;
       }
       last = op->level;
@@ -196,7 +223,7 @@ class ExpressionDecoder {
     return true;
   }
 
-  int max_pending() const { return max_pending_; }
+  int max_pending_bytes() const { return max_pending_bytes_; }
 
  private:
   struct Mark {
@@ -235,20 +262,21 @@ class ExpressionDecoder {
     return true;
   }
 
-  bool operand(uint16_t& pos, uint8_t depth) {
+  bool operand(uint16_t& pos, uint8_t depth, bool& is_string) {
     const Mark mark{out_.step_count, out_.resume_count, frame_count_};
     uint16_t at = pos;
-    if (known_operand(at, depth)) {
+    is_string = false;
+    if (known_operand(at, depth, is_string)) {
       pos = at;
       return true;
     }
     out_.step_count = mark.steps;
     out_.resume_count = mark.resumes;
     frame_count_ = mark.frames;
-    return text_operands_barred_ == 0 && text_operand(pos, depth);
+    return text_operands_barred_ == 0 && text_operand(pos, depth, is_string);
   }
 
-  bool known_operand(uint16_t& pos, uint8_t depth) {
+  bool known_operand(uint16_t& pos, uint8_t depth, bool& is_string) {
     const BasicMemory& mem = in_.mem;
     skip_spaces(mem, pos);
     const uint8_t c = mem.byte(pos);
@@ -258,14 +286,16 @@ class ExpressionDecoder {
       pos = e->end;
       return emit_constant(e->value);
     }
-    if (is_name_start_char(c) || (c == '@' && mem.byte(uint16_t(pos + 1)) == '%')) return variable(pos, depth);
+    if (is_name_start_char(c) || (c == '@' && mem.byte(uint16_t(pos + 1)) == '%'))
+      return variable(pos, depth, is_string);
     switch (c) {
       case '&': return hex_constant(pos);
+      case kQuote: is_string = true; return string_literal(pos);
       case '(': {
         ++pos;
         note_depth(depth + 1);
         if (!push_frame({ResumeFrame::kBracket, 0, 0, 0, depth})) return false;
-        if (!expression(pos, 0, uint8_t(depth + 1))) return false;
+        if (!expression(pos, 0, uint8_t(depth + 1), is_string)) return false;
         skip_spaces(mem, pos);
         if (mem.byte(pos) != ')') return false;
         ++pos;
@@ -284,6 +314,8 @@ class ExpressionDecoder {
       }
       case '+': return prefix(pos, depth, {ResumeFrame::kPlus});
       case tok::kNot: return prefix(pos, depth, {ResumeFrame::kNot}) && emit(make_step(ExpressionStep::kNot));
+      case tok::kLen: return string_prefix(pos, depth, {ResumeFrame::kLength}) && emit(make_step(ExpressionStep::kLength));
+      case tok::kAsc: return string_prefix(pos, depth, {ResumeFrame::kAsc}) && emit(make_step(ExpressionStep::kAsc));
       case tok::kTrue: ++pos; return emit_constant(kTrue);
       case tok::kFalse: ++pos; return emit_constant(kFalse);
       default: break;
@@ -294,15 +326,30 @@ class ExpressionDecoder {
            emit(make_step(ExpressionStep::kFunction, function));
   }
 
-  // A prefix operator or function token at pos and its operand.
-  bool prefix(uint16_t& pos, uint8_t depth, ResumeFrame frame) {
+  // A prefix operator or function token at pos and its operand, numeric
+  // or (string_prefix) a string.
+  bool prefix(uint16_t& pos, uint8_t depth, ResumeFrame frame, bool string_operand = false) {
     ++pos;
     note_depth(depth + 1);
     frame.depth = depth;
     if (!push_frame(frame)) return false;
-    if (!operand(pos, uint8_t(depth + 1))) return false;
+    bool is_string = false;
+    if (!operand(pos, uint8_t(depth + 1), is_string) || is_string != string_operand) return false;
     --frame_count_;
     return true;
+  }
+  bool string_prefix(uint16_t& pos, uint8_t depth, ResumeFrame frame) { return prefix(pos, depth, frame, true); }
+
+  // A literal without doubled quotes, pos on its opening quote.
+  bool string_literal(uint16_t& pos) {
+    const uint16_t text = uint16_t(pos + 1);
+    uint16_t end = text;
+    for (; in_.mem.byte(end) != kQuote; ++end) {
+      if (in_.mem.byte(end) == kCarriageReturn || uint16_t(end - text) == kMaxStringLength) return false;
+    }
+    if (in_.mem.byte(uint16_t(end + 1)) == kQuote) return false;
+    pos = uint16_t(end + 1);
+    return emit(make_step(ExpressionStep::kStringLiteral, 0, uint8_t(end - text), 0, text));
   }
 
   bool hex_constant(uint16_t& pos) {
@@ -313,13 +360,16 @@ class ExpressionDecoder {
     return emit_constant(int_value(int32_t(value)));
   }
 
-  bool variable(uint16_t& pos, uint8_t depth) {
+  bool variable(uint16_t& pos, uint8_t depth, bool& is_string) {
     const NameCacheEntry* e = in_.caches.name_at(in_.mem.writes(), pos);
-    if (e == nullptr || is_string_type(e->type)) return false;
-    if (e->is_array) return element(pos, *e, depth);
+    if (e == nullptr) return false;
+    if (e->is_array) return !is_string_type(e->type) && element(pos, *e, depth);
     if (!e->plain) return false;
     pos = e->end;
     switch (e->type) {
+      case type_code::kStringVariable:
+        is_string = true;
+        return emit(make_step(ExpressionStep::kStringVariable, 0, 0, 0, e->value));
       case type_code::kReal: return emit(make_step(ExpressionStep::kRealVariable, 0, 0, 0, e->value));
       case type_code::kInteger: return emit(make_step(ExpressionStep::kIntegerVariable, 0, 0, 0, e->value));
       default: return false;
@@ -334,9 +384,10 @@ class ExpressionDecoder {
     if (!emit(make_step(ExpressionStep::kElementBegin, 0, array.type, 0, array.value))) return false;
     note_depth(depth + 1);
     ++text_operands_barred_;
-    const bool subscript = expression(pos, 0, uint8_t(depth + 1));
+    bool is_string = false;
+    const bool subscript = expression(pos, 0, uint8_t(depth + 1), is_string);
     --text_operands_barred_;
-    if (!subscript) return false;
+    if (!subscript || is_string) return false;
     skip_spaces(mem, pos);
     if (mem.byte(pos) != ')') return false;
     ++pos;
@@ -345,14 +396,16 @@ class ExpressionDecoder {
     return emit(make_step(ExpressionStep::kElementEnd, 0, array.type, 0, array.value));
   }
 
-  bool text_operand(uint16_t& pos, uint8_t depth) {
+  bool text_operand(uint16_t& pos, uint8_t depth, bool& is_string) {
     uint16_t end = pos;
-    if (!skip_operand(in_.mem, end, false, kSkipBudget)) return false;
+    if (!skip_operand(in_.mem, end, true, kSkipBudget)) return false;
+    is_string = reads_as_string(in_.mem, pos);
     if (out_.resume_count == CompiledExpression::kMaxResumePoints) return false;
     ResumePoint& point = out_.resumes[out_.resume_count];
     point.frame_count = uint8_t(frame_count_);
     std::copy_n(frames_.begin(), frame_count_, point.frames.begin());
-    if (!emit(make_step(ExpressionStep::kTextOperand, 0, out_.resume_count, depth, pos, end))) return false;
+    if (!emit(make_step(ExpressionStep::kTextOperand, is_string ? 1 : 0, out_.resume_count, depth, pos, end)))
+      return false;
     ++out_.resume_count;
     pos = end;
     return true;
@@ -379,8 +432,8 @@ class ExpressionDecoder {
   std::array<ResumeFrame, ResumePoint::kMaxFrames> frames_{};
   int frame_count_ = 0;
   int text_operands_barred_ = 0;
-  int pending_ = 0;
-  int max_pending_ = 0;
+  int pending_bytes_ = 0;
+  int max_pending_bytes_ = 0;
 };
 
 }  // namespace
@@ -395,7 +448,9 @@ void decode_expression(const Interpreter& in, CompiledExpression& entry, uint16_
   entry.depth = 0;
   uint16_t pos = text;
   ExpressionDecoder decoder(in, entry);
-  entry.compiled = decoder.expression(pos, 0, 0) && pos == end;
+  bool is_string = false;
+  entry.compiled = decoder.expression(pos, 0, 0, is_string) && pos == end;
+  entry.is_string = is_string;
   // A lone text operand gains nothing.
   if (entry.step_count == 1 && entry.steps[0].kind == ExpressionStep::kTextOperand) entry.compiled = false;
   // The text up to the byte that ended it (not round the end of memory).
@@ -403,7 +458,7 @@ void decode_expression(const Interpreter& in, CompiledExpression& entry, uint16_
   if (last < text) entry.compiled = false;
   if (!entry.compiled) return;
   writes.watch(text, uint16_t(last - text) + 1u);
-  entry.lowest_stack = uint32_t(last) + 1 + 6u * uint32_t(decoder.max_pending());
+  entry.lowest_stack = uint32_t(last) + 1 + uint32_t(decoder.max_pending_bytes());
 }
 
 }  // namespace kvo
