@@ -42,7 +42,7 @@ statement() {
   case $((RANDOM % 15)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
-    4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
+    4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
     5) echo "IF $(operand)>$(operand) THEN PRINT \"T\";$(operand) ELSE PRINT \"F\"" ;;
     6) echo "G%=G%+1:IF G%<40 THEN GOSUB $((100 + 10 * (RANDOM % n)))" ;;
     7) echo "H%=H%+1:IF H%<60 THEN GOTO $((100 + 10 * (RANDOM % n)))" ;;
