@@ -298,10 +298,20 @@ inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code)
   }
 }
 
+// An element's room check and its array's, before the subscript (whose
+// own room check, with nothing changed between, is this one).
+inline void begin_element(const Interpreter& in, const ExpressionStep& s) {
+  check_stack_room(in);
+  check_dimensioned(in, VariableRef{s.address, s.code});
+}
+inline Number element_value(const Interpreter& in, const ExpressionStep& s, Number subscript) {
+  return load_numeric(in, single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(subscript)));
+}
+
 // The steps, with the memory effects of evaluating the text: the room check
 // before each operand, the pending operands pushed and popped. Leaves pos
 // after the expression.
-Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+[[gnu::noinline]] Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
   // Only text operands look at the nesting depth: the expression itself
   // counts one, as evaluate() does. An error leaves the count as the
   // evaluator's own unwinding leaves it.
@@ -384,15 +394,20 @@ Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) 
       case ExpressionStep::kNegate: left = negate(left); break;
       case ExpressionStep::kNot: left = int_value(~to_int32(left)); break;
       case ExpressionStep::kFunction: left = kUnaryFunctions[s->op].apply(left); break;
-      case ExpressionStep::kElementBegin:
-        check_stack_room(in);
-        check_dimensioned(in, VariableRef{s->address, s->code});
+      case ExpressionStep::kElementBegin: begin_element(in, *s); break;
+      case ExpressionStep::kElementEnd: left = element_value(in, *s, left); break;
+      case ExpressionStep::kElementOfRealVariable:
+        begin_element(in, *s);
+        left = element_value(in, *s, load_number(mem, s->end));
         break;
-      case ExpressionStep::kElementEnd: {
-        const VariableRef ref = single_subscript_element(in, VariableRef{s->address, s->code}, to_int32(left));
-        left = load_numeric(in, ref);
+      case ExpressionStep::kElementOfIntegerVariable:
+        begin_element(in, *s);
+        left = element_value(in, *s, int_value(int32_t(mem.dword(s->end))));
         break;
-      }
+      case ExpressionStep::kElementOfConstant:
+        begin_element(in, *s);
+        left = element_value(in, *s, s->value);
+        break;
     }
   }
   pos = entry.end;
@@ -407,12 +422,10 @@ bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t p
          in.expression_depth + 1 + entry.depth <= in.max_expression_depth;
 }
 
-// evaluate() for text worth caching: the decoded steps when there are
-// some, else the text (and a try at decoding it for next time).
-Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
-  CompiledExpression& entry = in.expressions.slot(pos);
-  const uint32_t epoch = in.mem.writes().epoch();
-  if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
+// The text, and a try at decoding it for next time when the entry holds
+// nothing for it yet.
+[[gnu::noinline]] Value evaluate_and_decode(Interpreter& in, CompiledExpression& entry, uint16_t& pos,
+                                            uint32_t epoch) {
   Nesting nesting(in);
   const bool known = entry.text == pos && entry.epoch == epoch;
   const uint16_t text = pos;
@@ -422,6 +435,16 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   if (!known && entry.running == 0) decode_expression(in, entry, text, pos);
   return v;
 }
+
+// evaluate() for text worth caching: the decoded steps when there are
+// some, else the text.
+Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
+  CompiledExpression& entry = in.expressions.slot(pos);
+  const uint32_t epoch = in.mem.writes().epoch();
+  if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
+  return evaluate_and_decode(in, entry, pos, epoch);
+}
+
 }  // namespace
 
 Value evaluate_operand(Interpreter& in, uint16_t& pos) {

@@ -57,6 +57,11 @@ struct ExpressionStep {
     // One-subscript elements (type code in code, array descriptor at address).
     kElementBegin,  // the array must be dimensioned; the subscript follows
     kElementEnd,    // read the element the subscript (the current value) selects
+    // The same three steps for a subscript that is one variable (its value at
+    // end) or constant (value).
+    kElementOfRealVariable,
+    kElementOfIntegerVariable,
+    kElementOfConstant,
   };
   Kind kind = kConstant;
   uint8_t op = 0;

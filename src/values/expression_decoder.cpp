@@ -381,6 +381,7 @@ class ExpressionDecoder {
   bool element(uint16_t& pos, const NameCacheEntry& array, uint8_t depth) {
     const BasicMemory& mem = in_.mem;
     pos = uint16_t(array.end + 1);  // after the '('
+    const uint8_t begin = out_.step_count;
     if (!emit(make_step(ExpressionStep::kElementBegin, 0, array.type, 0, array.value))) return false;
     note_depth(depth + 1);
     ++text_operands_barred_;
@@ -393,7 +394,25 @@ class ExpressionDecoder {
     ++pos;
     const uint8_t after = mem.byte(after_spaces(mem, pos));
     if (after == '?' || after == '!') return false;
+    if (fuse_element(begin)) return true;
     return emit(make_step(ExpressionStep::kElementEnd, 0, array.type, 0, array.value));
+  }
+
+  // Begin, a lone variable or constant, end: one step.
+  bool fuse_element(uint8_t begin) {
+    if (out_.step_count != begin + 2) return false;
+    ExpressionStep& element = out_.steps[begin];
+    const ExpressionStep& subscript = out_.steps[begin + 1];
+    switch (subscript.kind) {
+      case ExpressionStep::kRealVariable: element.kind = ExpressionStep::kElementOfRealVariable; break;
+      case ExpressionStep::kIntegerVariable: element.kind = ExpressionStep::kElementOfIntegerVariable; break;
+      case ExpressionStep::kConstant: element.kind = ExpressionStep::kElementOfConstant; break;
+      default: return false;
+    }
+    element.end = subscript.address;
+    element.value = subscript.value;
+    out_.step_count = uint8_t(begin + 1);
+    return true;
   }
 
   bool text_operand(uint16_t& pos, uint8_t depth, bool& is_string) {
