@@ -249,6 +249,17 @@ StringRef string_of(const Value& v) {
 }
 Number asc_of(const Interpreter& in, StringRef s) { return int_value(s.length == 0 ? -1 : in.mem.byte(s.address)); }
 
+// Unary indirection once its address operand is known, as
+// unary_indirection and read_reference take it.
+uint16_t address_of(const Value& v) { return uint16_t(to_int32(numeric(v))); }
+Value indirection_value(Interpreter& in, uint8_t op, uint16_t address) {
+  switch (op) {
+    case '?': return Value::of(int_value(in.mem.byte(address)));
+    case '!': return Value::of(int_value(int32_t(in.mem.dword(address))));
+    default: return Value::of(read_string_at(in, address));
+  }
+}
+
 // Carries on from the text after a text operand of a decoded expression
 // gave v and left pos: through the evaluator's nesting at that point,
 // innermost first, as the evaluator would have gone on.
@@ -273,6 +284,7 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
       case ResumeFrame::kBracket: expect_close_bracket(in, pos); break;
       case ResumeFrame::kLength: v = Value::of(int_value(string_of(v).length)); break;
       case ResumeFrame::kAsc: v = Value::of(asc_of(in, string_of(v))); break;
+      case ResumeFrame::kIndirection: v = indirection_value(in, f.op, address_of(v)); break;
       case ResumeFrame::kNegate: v = Value::of(negate(numeric(v))); break;
       case ResumeFrame::kPlus: v = Value::of(numeric(v)); break;
       case ResumeFrame::kNot: v = Value::of(int_value(~to_int32(numeric(v)))); break;
@@ -373,6 +385,9 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
       case ExpressionStep::kCompareStrings: left = compare_with_waiting_string(in, s->code, string); break;
       case ExpressionStep::kLength: left = int_value(string.length); break;
       case ExpressionStep::kAsc: left = asc_of(in, string); break;
+      case ExpressionStep::kByteAt: left = int_value(mem.byte(uint16_t(to_int32(left)))); break;
+      case ExpressionStep::kWordAt: left = int_value(int32_t(mem.dword(uint16_t(to_int32(left))))); break;
+      case ExpressionStep::kStringAt: string = read_string_at(in, uint16_t(to_int32(left))); break;
       case ExpressionStep::kPush: push_number(in, left, s->code); break;
       case ExpressionStep::kApply: {
         const Number a = pop_number(in);

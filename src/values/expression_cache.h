@@ -54,6 +54,9 @@ struct ExpressionStep {
     kFunction,  // the function number op of the unary function table
     kLength,    // LEN of the current string
     kAsc,       // ASC of the current string
+    kByteAt,    // ?: the byte at the current value's address
+    kWordAt,    // !: the four-byte integer there
+    kStringAt,  // $: the string there, up to CR, copied to the string accumulator
     // One-subscript elements (type code in code, array descriptor at address).
     kElementBegin,  // the array must be dimensioned; the subscript follows
     kElementEnd,    // read the element the subscript (the current value) selects
@@ -85,6 +88,7 @@ struct ResumeFrame {
     kFunction,   // the operand of unary function op
     kLength,     // the operand of LEN
     kAsc,        // the operand of ASC
+    kIndirection,  // the address operand of unary indirection op ('?', '!' or '$')
   };
   Kind kind = kOperandOf;
   uint8_t limit = 0;

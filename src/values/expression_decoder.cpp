@@ -313,6 +313,11 @@ class ExpressionDecoder {
         return emit(make_step(ExpressionStep::kNegate));
       }
       case '+': return prefix(pos, depth, {ResumeFrame::kPlus});
+      case '?': return prefix(pos, depth, {ResumeFrame::kIndirection, 0, c}) && emit(make_step(ExpressionStep::kByteAt));
+      case '!': return prefix(pos, depth, {ResumeFrame::kIndirection, 0, c}) && emit(make_step(ExpressionStep::kWordAt));
+      case '$':
+        is_string = true;
+        return prefix(pos, depth, {ResumeFrame::kIndirection, 0, c}) && emit(make_step(ExpressionStep::kStringAt));
       case tok::kNot: return prefix(pos, depth, {ResumeFrame::kNot}) && emit(make_step(ExpressionStep::kNot));
       case tok::kLen: return string_prefix(pos, depth, {ResumeFrame::kLength}) && emit(make_step(ExpressionStep::kLength));
       case tok::kAsc: return string_prefix(pos, depth, {ResumeFrame::kAsc}) && emit(make_step(ExpressionStep::kAsc));

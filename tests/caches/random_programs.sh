@@ -14,10 +14,10 @@ work=${KEEP_DIR:-$(mktemp -d)}; [ -z "${KEEP_DIR:-}" ] && trap 'rm -rf "$work"' 
 pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
 names=(A B AB ALPHA BETA Z9 A% B% C1% N% S$ T$)
 num_names=(A B AB ALPHA BETA Z9 A% B% C1% N%)
-# Operands nest (brackets, unary minus, functions, FN calls) to a depth.
+# Operands nest (brackets, unary minus, functions, FN calls, indirection) to a depth.
 operand() {
   local depth=${1:-0} n=5
-  [ "$depth" -lt 2 ] && n=11
+  [ "$depth" -lt 2 ] && n=12
   case $((RANDOM % n)) in
     0) echo $((RANDOM % 100)) ;;
     1) echo "$(( RANDOM % 50 )).$(( RANDOM % 10 ))" ;;
@@ -28,6 +28,7 @@ operand() {
     8) echo "FNf($(expression $((depth + 1))))" ;;
     9) echo "&$(pick 1F A0 7FFF)" ;;
     10) echo "M(ABS($(operand $((depth + 1)))) MOD 6)" ;;
+    11) echo "$(pick '?' '!')(PAGE+$((RANDOM % 100)))" ;;
     *) pick "${num_names[@]}" ;;
   esac
 }
