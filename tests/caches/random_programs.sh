@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
-# slice strings, jump with GOTO, GOSUB and IF ... THEN ... ELSE, loop with
-# FOR/NEXT and REPEAT/UNTIL, call a PROC and an FN with parameters and
-# LOCALs, and poke their own text, line numbers (and the line-number tokens
-# of their jumps), variable records and the formal names of their
-# definitions; each is run with the caches on and off and compared
+# slice strings, nest brackets, functions and FN calls, jump with GOTO,
+# GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT and REPEAT/UNTIL, call a
+# PROC and an FN with parameters and LOCALs, and poke their own text (digits,
+# operators, brackets), line numbers (and the line-number tokens of their
+# jumps), variable records and the formal names of their definitions; each
+# is run with the caches on and off and compared
 # (transcript and memory) by compare_caches.sh.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
 set -u
@@ -16,26 +17,36 @@ work=${KEEP_DIR:-$(mktemp -d)}; [ -z "${KEEP_DIR:-}" ] && trap 'rm -rf "$work"' 
 pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
 names=(A B AB ALPHA BETA Z9 A% B% C1% N% S$ T$)
 num_names=(A B AB ALPHA BETA Z9 A% B% C1% N%)
+# Operands nest (brackets, unary minus, functions, FN calls, indirection) to a depth.
 operand() {
-  case $((RANDOM % 5)) in
+  local depth=${1:-0} n=5
+  [ "$depth" -lt 2 ] && n=12
+  case $((RANDOM % n)) in
     0) echo $((RANDOM % 100)) ;;
     1) echo "$(( RANDOM % 50 )).$(( RANDOM % 10 ))" ;;
     2) echo "M($((RANDOM % 6)))" ;;
+    5) echo "($(expression $((depth + 1))))" ;;
+    6) echo "-$(operand $((depth + 1)))" ;;
+    7) echo "$(pick ABS INT SGN NOT)($(expression $((depth + 1))))" ;;
+    8) echo "FNf($(expression $((depth + 1))))" ;;
+    9) echo "&$(pick 1F A0 7FFF)" ;;
+    10) echo "M(ABS($(operand $((depth + 1)))) MOD 6)" ;;
+    11) echo "$(pick '?' '!')(PAGE+$((RANDOM % 100)))" ;;
     *) pick "${num_names[@]}" ;;
   esac
 }
 expression() {
-  local e; e=$(operand)
-  for _ in $(seq $((RANDOM % 3))); do e="$e$(pick + - '*' ' AND ' ' OR ')$(operand)"; done
+  local depth=${1:-0} e; e=$(operand "$depth")
+  for _ in $(seq $((RANDOM % 3))); do e="$e$(pick + - '*' / ' AND ' ' OR ' ' DIV ' '<' '>=')$(operand "$depth")"; done
   echo "$e"
 }
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 25)) in
+  case $((RANDOM % 27)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
-    4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
+    4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
     5) echo "IF $(operand)>$(operand) THEN PRINT \"T\";$(operand) ELSE PRINT \"F\"" ;;
     6) echo "G%=G%+1:IF G%<40 THEN GOSUB $((100 + 10 * (RANDOM % n)))" ;;
     7) echo "H%=H%+1:IF H%<60 THEN GOTO $((100 + 10 * (RANDOM % n)))" ;;
@@ -57,6 +68,8 @@ statement() {
     22) echo "IF $(operand)<$(operand) THEN $(pick "${num_names[@]}")=$(expression) ELSE $(pick "${num_names[@]}")=$(expression)" ;;
     23) echo "IF $(expression) THEN K%=K%+1:IF K%<30 THEN $((100 + 10 * (RANDOM % n))) ELSE PRINT \"K\";K%" ;;
     24) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=&8D THEN ?(P%+2)=(?(P%+2) AND &70) OR $(pick 64 74 84 94 104 114)" ;;
+    25) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=42 OR ?P%=47 THEN ?P%=89-?P%" ;;
+    26) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=40 OR ?P%=41 THEN ?P%=81-?P%" ;;
   esac
 }
 
@@ -73,8 +86,9 @@ for ((i = 0; i < count; ++i)); do
     done
     echo "$((100 + 10 * lines)) PRINT \"end\":END"
     echo "$((110 + 10 * lines)) RETURN"
-    echo "$((120 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
-    echo "$((130 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
+    echo "$((120 + 10 * lines)) DEF FNf(Q)=Q*2-1+G%"
+    echo "$((130 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
+    echo "$((140 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
   } > "$prog"
   if ! "$here/compare_caches.sh" "$exe" "$prog"; then
     echo "--- program (seed $((seed + i))):"; cat "$prog"; fail=1
