@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--png") {
       ok = take_value(argc, argv, i, options.png_file);
       if (ok && !kvo::png_supported()) {
-        std::fputs("kvobasic: --png needs a build with libpng\n", stderr);
+        std::fprintf(stderr, "kvobasic: --png needs libpng: %s\n", kvo::png_problem().c_str());
         ok = false;
       }
     } else if (arg == "--printer") {

@@ -17,6 +17,14 @@ bool png_supported() {
 #endif
 }
 
+std::string png_problem() {
+#ifdef KVO_HAVE_LIBPNG
+  return png_library() != nullptr ? std::string() : "cannot open libpng (" + png_library_problem() + ")";
+#else
+  return "this kvobasic was built without libpng";
+#endif
+}
+
 std::vector<uint8_t> encode_png(const uint32_t* pixels, unsigned width, unsigned height,
                                 unsigned scale_x, unsigned scale_y) {
 #ifdef KVO_HAVE_LIBPNG

@@ -18,7 +18,7 @@ namespace {
 class WindowFrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!window_available()) GTEST_SKIP() << "built without SDL2";
+    if (!window_available()) GTEST_SKIP() << "no SDL2 in this build or on this machine";
 #ifdef __SANITIZE_ADDRESS__
     // The drivers SDL loads and unloads leave allocations LeakSanitizer
     // cannot attribute (no code of ours); the plain build runs these.
