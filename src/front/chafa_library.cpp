@@ -12,43 +12,23 @@ namespace kvo {
 
 namespace {
 
-struct Loaded {
-  ChafaLibrary table;
-  bool ok = false;
-  std::string problem;
-};
-
-Loaded load() {
-  Loaded l;
-  void* library = open_shared_library(KVO_CHAFA_SONAME, l.problem);
-  if (library == nullptr) return l;
-#define KVO_CHAFA_BIND(symbol, member)                                    \
-  if (!bind_shared_symbol(library, symbol, l.table.member, l.problem)) { \
-    close_shared_library(library);                                        \
-    return l;                                                             \
-  }
-#define KVO_CHAFA_BIND_CHAFA(name) KVO_CHAFA_BIND("chafa_" #name, name)
-#define KVO_CHAFA_BIND_GLIB(name) KVO_CHAFA_BIND("g_" #name, g_##name)
-  KVO_CHAFA_FUNCTIONS(KVO_CHAFA_BIND_CHAFA)
-  KVO_GLIB_FUNCTIONS(KVO_CHAFA_BIND_GLIB)
-#undef KVO_CHAFA_BIND_GLIB
-#undef KVO_CHAFA_BIND_CHAFA
+// GLib's functions come from chafa's own dependency.
+bool bind_all(void* library, ChafaLibrary& table, std::string& problem) {
+#define KVO_CHAFA_BIND(name) &&bind_shared_symbol(library, "chafa_" #name, table.name, problem)
+#define KVO_GLIB_BIND(name) &&bind_shared_symbol(library, "g_" #name, table.g_##name, problem)
+  return true KVO_CHAFA_FUNCTIONS(KVO_CHAFA_BIND) KVO_GLIB_FUNCTIONS(KVO_GLIB_BIND);
+#undef KVO_GLIB_BIND
 #undef KVO_CHAFA_BIND
-  l.ok = true;
-  return l;
 }
 
-const Loaded& loaded() {
-  static const Loaded l = load();
-  return l;
+const LibraryTable<ChafaLibrary>& loaded() {
+  static const auto table = open_library_table<ChafaLibrary>(KVO_CHAFA_SONAME, bind_all);
+  return table;
 }
 
 }  // namespace
 
-const ChafaLibrary* chafa_library() {
-  const Loaded& l = loaded();
-  return l.ok ? &l.table : nullptr;
-}
+const ChafaLibrary* chafa_library() { return loaded().ok ? &loaded().functions : nullptr; }
 
 const std::string& chafa_library_problem() { return loaded().problem; }
 

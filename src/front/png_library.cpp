@@ -12,38 +12,20 @@ namespace kvo {
 
 namespace {
 
-struct Loaded {
-  PngLibrary table;
-  bool ok = false;
-  std::string problem;
-};
-
-Loaded load() {
-  Loaded l;
-  void* library = open_shared_library(KVO_LIBPNG_SONAME, l.problem);
-  if (library == nullptr) return l;
-#define KVO_PNG_BIND(name)                                                       \
-  if (!bind_shared_symbol(library, "png_" #name, l.table.name, l.problem)) {  \
-    close_shared_library(library);                                               \
-    return l;                                                                    \
-  }
-  KVO_PNG_FUNCTIONS(KVO_PNG_BIND)
+bool bind_all(void* library, PngLibrary& table, std::string& problem) {
+#define KVO_PNG_BIND(name) &&bind_shared_symbol(library, "png_" #name, table.name, problem)
+  return true KVO_PNG_FUNCTIONS(KVO_PNG_BIND);
 #undef KVO_PNG_BIND
-  l.ok = true;
-  return l;
 }
 
-const Loaded& loaded() {
-  static const Loaded l = load();
-  return l;
+const LibraryTable<PngLibrary>& loaded() {
+  static const auto table = open_library_table<PngLibrary>(KVO_LIBPNG_SONAME, bind_all);
+  return table;
 }
 
 }  // namespace
 
-const PngLibrary* png_library() {
-  const Loaded& l = loaded();
-  return l.ok ? &l.table : nullptr;
-}
+const PngLibrary* png_library() { return loaded().ok ? &loaded().functions : nullptr; }
 
 const std::string& png_library_problem() { return loaded().problem; }
 

@@ -14,45 +14,29 @@ namespace kvo {
 
 namespace {
 
-struct Loaded {
-  SdlLibrary table;
-  bool ok = false;
-  std::string problem;
-};
-
 std::atomic<bool> opened{false};
 
-Loaded load() {
-  Loaded l;
-  void* library = open_shared_library(KVO_SDL2_SONAME, l.problem);
-  if (library == nullptr) return l;
-#define KVO_SDL_BIND(name)                                                       \
-  if (!bind_shared_symbol(library, "SDL_" #name, l.table.name, l.problem)) {  \
-    close_shared_library(library);                                               \
-    return l;                                                                    \
-  }
-  KVO_SDL_FUNCTIONS(KVO_SDL_BIND)
+// The optional functions stay null in an older SDL.
+bool bind_all(void* library, SdlLibrary& table, std::string& problem) {
+#define KVO_SDL_BIND(name) &&bind_shared_symbol(library, "SDL_" #name, table.name, problem)
+  if (!(true KVO_SDL_FUNCTIONS(KVO_SDL_BIND))) return false;
 #undef KVO_SDL_BIND
   std::string absent;
-#define KVO_SDL_BIND_OPTIONAL(name) bind_shared_symbol(library, "SDL_" #name, l.table.name, absent);
+#define KVO_SDL_BIND_OPTIONAL(name) bind_shared_symbol(library, "SDL_" #name, table.name, absent);
   KVO_SDL_OPTIONAL_FUNCTIONS(KVO_SDL_BIND_OPTIONAL)
 #undef KVO_SDL_BIND_OPTIONAL
-  l.ok = true;
   opened = true;
-  return l;
+  return true;
 }
 
-const Loaded& loaded() {
-  static const Loaded l = load();
-  return l;
+const LibraryTable<SdlLibrary>& loaded() {
+  static const auto table = open_library_table<SdlLibrary>(KVO_SDL2_SONAME, bind_all);
+  return table;
 }
 
 }  // namespace
 
-const SdlLibrary* sdl_library() {
-  const Loaded& l = loaded();
-  return l.ok ? &l.table : nullptr;
-}
+const SdlLibrary* sdl_library() { return loaded().ok ? &loaded().functions : nullptr; }
 
 const std::string& sdl_library_problem() { return loaded().problem; }
 

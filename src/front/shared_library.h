@@ -25,4 +25,25 @@ bool bind_shared_symbol(void* library, const char* name, Function& function, std
   return function != nullptr;
 }
 
+// A table of a library's functions, filled once.
+template <class Table>
+struct LibraryTable {
+  Table functions;
+  bool ok = false;       // the library opened and has every function
+  std::string problem;   // why not
+};
+
+// Opens the library and fills its table with bind_all(library, table,
+// problem), which is false when a function is missing; the library is
+// closed again then.
+template <class Table, class BindAll>
+LibraryTable<Table> open_library_table(const char* soname, BindAll bind_all) {
+  LibraryTable<Table> t;
+  void* library = open_shared_library(soname, t.problem);
+  if (library == nullptr) return t;
+  t.ok = bind_all(library, t.functions, t.problem);
+  if (!t.ok) close_shared_library(library);
+  return t;
+}
+
 }  // namespace kvo
