@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The optional libraries (SDL2, libchafa with GLib, libpng, and what they
 # pull in) are opened only by a run that needs them: a headless run, and a
-# terminal run in text modes, map none of them; a terminal run that shows a
-# graphics mode maps libchafa (when this build has it), and --png writes
-# its picture. Each running kvobasic's /proc/PID/maps is read while it waits
+# terminal run in text modes that makes no sound, map none of them; in the
+# terminal a graphics mode opens libchafa and the first sound SDL2 (when
+# this build has them), and --png writes its picture. Each running kvobasic's /proc/PID/maps is read while it waits
 # for a key.
 #
 # Usage: optional_libraries.sh KVOBASIC. The terminal part is skipped
@@ -39,6 +39,14 @@ wait_for() {
   done
   return 1
 }
+# wait_mapped PID NAME: until the process has mapped NAME, 10 s at most.
+wait_mapped() {
+  local deadline=$((SECONDS + 10))
+  until mapped "$1" | grep -q "$2"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
 built_with() { "$exe" --version | grep -q "$1"; }
 
 # --- Headless, also with sound in auto mode: the keys come from a pipe
@@ -72,7 +80,8 @@ if ! command -v tmux >/dev/null 2>&1; then
   [ $failures -eq 0 ] && echo "all passed"
   exit $((failures > 0))
 fi
-tm new-session -d -s t -x 90 -y 30 "exec '$exe' --terminal --no-audio" || { echo "tmux cannot start"; exit 1; }
+# Sound is on by default in the terminal (SDL's dummy driver plays it here).
+tm new-session -d -s t -x 90 -y 30 "SDL_AUDIODRIVER=dummy exec '$exe' --terminal" || { echo "tmux cannot start"; exit 1; }
 pane_has() {
   local deadline=$((SECONDS + 10))
   while ((SECONDS < deadline)); do
@@ -91,9 +100,12 @@ if pane_has '>'; then
   if built_with "terminal graphics"; then
     tm send-keys -t t -l -- 'MODE 1:GCOL 0,1:MOVE 0,0:DRAW 1279,1023'
     tm send-keys -t t Enter
-    deadline=$((SECONDS + 10))
-    until mapped "$pid" | grep -q libchafa || ((SECONDS >= deadline)); do sleep 0.1; done
-    mapped "$pid" | grep -q libchafa || fail "a graphics mode in the terminal did not open libchafa"
+    wait_mapped "$pid" libchafa || fail "a graphics mode in the terminal did not open libchafa"
+  fi
+  if built_with sound; then
+    tm send-keys -t t -l -- 'SOUND 1,-15,52,6'
+    tm send-keys -t t Enter
+    wait_mapped "$pid" libSDL2 || fail "a sound in the terminal did not open SDL2"
   fi
 else
   fail "the terminal run shows no prompt"
