@@ -48,6 +48,7 @@ bench: all
 # CPU seconds of the shared benchmark programs for kvobasic, python3 and lua5.4.
 bench-compare: all
 	bench/compare.sh
+	bench/compare.sh bench/programs
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -18,6 +18,7 @@
 #include "front/png_writer.h"
 #include "core/program_file_tool.h"
 #include "front/terminal_graphics.h"
+#include "front/window_front_end.h"
 #include "pc/pc_model.h"
 
 namespace {
@@ -71,19 +72,23 @@ const char kUsage[] =
     "--png or --wav cannot be written, or the program named here stopped on an\n"
     "untrapped error before the end of input; 2 for a wrong command line.\n";
 
-// The optional parts this build has, for --version.
-constexpr const char* kBuildFeatures[] = {
-#ifdef KVO_HAVE_SDL2
-    "window", "sound",
-#endif
-#ifdef KVO_HAVE_CHAFA
-    "terminal graphics",
-#endif
-    nullptr};
+// The optional parts this run can use, for --version: built in, and their
+// library opened (asking opens it).
+struct BuildFeature {
+  const char* name;
+  bool (*available)();
+};
+constexpr BuildFeature kBuildFeatures[] = {
+    {"window", kvo::window_available},
+    {"sound", kvo::audio_available},
+    {"terminal graphics", kvo::terminal_images_available},
+    {"png", kvo::png_supported},
+};
 
 std::string build_features() {
   std::string features;
-  for (const char* const* f = kBuildFeatures; *f != nullptr; ++f) features += (features.empty() ? "" : ", ") + std::string(*f);
+  for (const BuildFeature& f : kBuildFeatures)
+    if (f.available()) features += (features.empty() ? "" : ", ") + std::string(f.name);
   return features.empty() ? "none" : features;
 }
 
@@ -222,7 +227,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--png") {
       ok = take_value(argc, argv, i, options.png_file);
       if (ok && !kvo::png_supported()) {
-        std::fputs("kvobasic: --png needs a build with libpng\n", stderr);
+        std::fprintf(stderr, "kvobasic: --png needs libpng: %s\n", kvo::png_problem().c_str());
         ok = false;
       }
     } else if (arg == "--printer") {

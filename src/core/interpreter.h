@@ -8,6 +8,7 @@
 
 #include "core/text_caches.h"
 #include "core/workspace.h"
+#include "exec/statement_cache.h"
 #include "values/expression_cache.h"
 #include "values/number.h"
 #include "pc/pc_model.h"
@@ -68,6 +69,7 @@ struct Interpreter {
   // (see text_caches.h); the derivations themselves are const.
   mutable TextCaches caches;
   ExpressionCache expressions;
+  StatementCache statements;
 };
 
 }  // namespace kvo

@@ -50,8 +50,13 @@ LineSearch search_lines(const BasicMemory& mem, uint16_t page, uint16_t number) 
   uint16_t p = page;
   if (mem.byte(p) == 0) return {p, false};
   // The end marker's number 65535 stops the walk; a zero length byte does
-  // too, in case the marker's number has been overwritten.
-  while (mem.byte(p) != 0 && line_number_at(mem, p) < number) p = uint16_t(p + mem.byte(p));
+  // too, in case the marker's number has been overwritten. Damaged memory
+  // can lead the walk round in a circle: one trip round memory (each step
+  // at least a byte) is the most it takes, then the line is not there.
+  for (uint32_t n = 0; mem.byte(p) != 0 && line_number_at(mem, p) < number; ++n) {
+    if (n == 0x10000) return {p, false};
+    p = uint16_t(p + mem.byte(p));
+  }
   // The end marker is not a line, whatever number it carries.
   return {p, mem.byte(p) != 0 && line_number_at(mem, p) == number};
 }
@@ -84,7 +89,9 @@ LineSearch find_line(const Interpreter& in, uint16_t number) {
 
 uint16_t find_token_line(const Interpreter& in, uint8_t token, uint16_t line) {
   const BasicMemory& mem = in.mem;
-  for (uint16_t p = line; mem.byte(p) != 0; p = uint16_t(p + mem.byte(p)))
+  // A program never runs past the end of memory: damaged length bytes that
+  // would lead the walk round it end the walk instead.
+  for (uint32_t p = line; p < 0x10000 && mem.byte(uint16_t(p)) != 0; p += mem.byte(uint16_t(p)))
     if (mem.byte(uint16_t(p + kLineTextOffset)) == token) return uint16_t(p + kLineTextOffset + 1);
   return 0;
 }

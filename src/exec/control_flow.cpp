@@ -1,5 +1,7 @@
 #include "exec/control_flow.h"
 
+#include <cstring>
+
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/line_numbers.h"
@@ -53,12 +55,6 @@ uint16_t take_else_branch(Interpreter& in, uint16_t pos, int error_at_line_end) 
   return pos;
 }
 
-void push_gosub(Interpreter& in, uint16_t return_position) {
-  push_word(in, return_position);
-  check_stack_room(in);
-  push_word(in, frame::kGosubTag);
-}
-
 // The ON item after skipping `count` separators, or 0 when the statement
 // ends first.
 uint16_t find_on_item(const Interpreter& in, uint16_t pos, int count, uint8_t separator) {
@@ -71,6 +67,12 @@ uint16_t find_on_item(const Interpreter& in, uint16_t pos, int count, uint8_t se
 }
 
 }  // namespace
+
+void push_gosub(Interpreter& in, uint16_t return_position) {
+  push_word(in, return_position);
+  check_stack_room(in);
+  push_word(in, frame::kGosubTag);
+}
 
 uint16_t stmt_goto(Interpreter& in, uint16_t pos) { return jump_to_line(in, line_operand(in, pos)); }
 
@@ -90,7 +92,11 @@ uint16_t stmt_return(Interpreter& in, uint16_t) {
 }
 
 uint16_t stmt_if(Interpreter& in, uint16_t pos) {
-  int32_t condition = evaluate_integer(in, pos);
+  const int32_t condition = evaluate_integer(in, pos);
+  return take_if_branch(in, pos, condition);
+}
+
+uint16_t take_if_branch(Interpreter& in, uint16_t pos, int32_t condition) {
   if (condition == 0) return take_else_branch(in, pos, 0);
   skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) == tok::kThen) return enter_branch(in, uint16_t(pos + 1));
@@ -137,7 +143,10 @@ uint16_t stmt_for(Interpreter& in, uint16_t pos) {
   if (is_string_type(var.type)) signal_error(err::kForVariable);
   skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) != '=') signal_error(err::kMistake);
-  pos = uint16_t(pos + 1);
+  return start_for_loop(in, var, uint16_t(pos + 1));
+}
+
+uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos) {
   store_number(in, var, evaluate_number(in, pos));
   skip_spaces(in.mem, pos);
   if (in.mem.byte(pos) != tok::kTo) signal_error(err::kNoTo);
@@ -160,6 +169,29 @@ uint16_t stmt_for(Interpreter& in, uint16_t pos) {
   return pos;
 }
 
+bool step_for_frame(Interpreter& in) {
+  // The frame's 18 bytes in one read (they wrap only on a damaged stack).
+  uint8_t f[frame::kForSize];
+  const uint16_t base = uint16_t(in.sp);
+  if (base <= 0x10000 - frame::kForSize) [[likely]] {
+    std::memcpy(f, in.mem.base() + base, sizeof f);
+  } else {
+    for (int i = 0; i < frame::kForSize; ++i) f[i] = in.mem.byte(uint16_t(base + i));
+  }
+  const auto word_at = [&f](int offset) { return uint16_t(f[offset] | f[offset + 1] << 8); };
+  const auto number_at = [&f](int offset) {
+    uint32_t word;
+    std::memcpy(&word, f + offset, 4);
+    return Number{word, f[offset + 4]};
+  };
+  const VariableRef var{word_at(frame::kForVariable), f[frame::kForStep + 5]};
+  const Number step = number_at(frame::kForStep);
+  const Number limit = number_at(frame::kForLimit);
+  const Number value = add(load_numeric(in, var), step);
+  store_number(in, var, value);
+  return is_negative(step) ? compare(value, limit) < 0 : compare(limit, value) < 0;
+}
+
 uint16_t stmt_next(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
   for (;;) {
@@ -175,14 +207,7 @@ uint16_t stmt_next(Interpreter& in, uint16_t pos) {
         if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kCantMatchFor);
       }
     }
-    uint16_t base = uint16_t(in.sp);
-    VariableRef var{frame_word(in, frame::kForVariable), mem.byte(uint16_t(base + frame::kForStep + 5))};
-    Number step{mem.dword(uint16_t(base + frame::kForStep)), mem.byte(uint16_t(base + frame::kForStep + 4))};
-    Number limit{mem.dword(uint16_t(base + frame::kForLimit)), mem.byte(uint16_t(base + frame::kForLimit + 4))};
-    Number value = add(load_numeric(in, var), step);
-    store_number(in, var, value);
-    bool finished = is_negative(step) ? compare(value, limit) < 0 : compare(limit, value) < 0;
-    if (!finished) return frame_word(in, frame::kForLoopPosition);
+    if (!step_for_frame(in)) return frame_word(in, frame::kForLoopPosition);
     drop_frame(in, frame::kForSize);
     skip_spaces(mem, pos);
     if (mem.byte(pos) != ',') return pos;

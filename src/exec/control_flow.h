@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
+#include "values/variables.h"
 
 namespace kvo {
 
@@ -17,5 +18,16 @@ uint16_t stmt_repeat(Interpreter& in, uint16_t pos);
 uint16_t stmt_until(Interpreter& in, uint16_t pos);
 uint16_t stmt_for(Interpreter& in, uint16_t pos);
 uint16_t stmt_next(Interpreter& in, uint16_t pos);
+
+// The parts of those statements that their decoded forms share.
+// IF once its condition has been read (pos after it).
+uint16_t take_if_branch(Interpreter& in, uint16_t pos, int32_t condition);
+// FOR once its variable and `=` have been read (pos after the `=`).
+uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos);
+// NEXT on the ForFrame on top: adds the step to the variable and compares
+// it with the limit; true when the loop has finished.
+bool step_for_frame(Interpreter& in);
+// GOSUB's frame: the return position, the room check, the tag.
+void push_gosub(Interpreter& in, uint16_t return_position);
 
 }  // namespace kvo

@@ -2,7 +2,7 @@
 
 namespace kvo {
 
-void unwind_error_local_frames(Interpreter& in) {
+void restore_error_local_frames(Interpreter& in) {
   while (top_frame_tag(in, frame::kErrorLocalSize) == frame::kErrorLocalTag) {
     in.ws.set_error_stack_level(frame_word(in, frame::kErrorLocalStackLevel));
     in.ws.set_on_error_text(frame_word(in, frame::kErrorLocalOnErrorText));

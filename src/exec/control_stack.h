@@ -19,7 +19,12 @@ inline uint16_t frame_word(const Interpreter& in, int offset) { return in.mem.wo
 
 inline void drop_frame(Interpreter& in, uint32_t size) { in.sp += size; }
 
-// Removes every ErrorLocalFrame on top, restoring what each saved.
-void unwind_error_local_frames(Interpreter& in);
+// Removes every ErrorLocalFrame on top, restoring what each saved (the
+// loop itself out of line: such frames are rare).
+void restore_error_local_frames(Interpreter& in);
+inline void unwind_error_local_frames(Interpreter& in) {
+  if (top_frame_tag(in, frame::kErrorLocalSize) == frame::kErrorLocalTag) [[unlikely]]
+    restore_error_local_frames(in);
+}
 
 }  // namespace kvo

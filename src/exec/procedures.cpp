@@ -230,8 +230,10 @@ void register_definitions(Interpreter& in) {
       p = uint16_t(p + 1);
       define(in, kind == tok::kFn, p, definition_name_length(mem, p));
     }
-    uint16_t line = uint16_t(text - 4);
-    text = find_token_line(in, tok::kDef, uint16_t(line + mem.byte(line)));
+    const uint16_t line = uint16_t(text - 4);
+    const uint32_t next = uint32_t(line) + mem.byte(line);
+    // Damaged length bytes could lead the search round memory for ever.
+    text = next < 0x10000 && next > line ? find_token_line(in, tok::kDef, uint16_t(next)) : 0;
   }
 }
 

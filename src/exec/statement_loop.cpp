@@ -4,7 +4,9 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/program_store.h"
+#include "core/text_caches.h"
 #include "core/tokens.h"
+#include "exec/decoded_statements.h"
 #include "exec/procedures.h"
 #include "exec/simple_statements.h"
 #include "exec/statement_table.h"
@@ -34,6 +36,16 @@ void run_statements(Interpreter& in, uint16_t pos) {
       // A new line starts afresh: its first statement is the current one.
       pos = next_line(in, uint16_t(pos + 1));
       continue;
+    }
+    // The statement's decoded form when it has one (decoded now if the
+    // entry is not of this epoch); else its handler reads the text.
+    if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+      DecodedStatement& entry = in.statements.slot(pos);
+      if (entry.text != pos || entry.epoch != mem.writes().epoch()) decode_statement(in, entry, pos);
+      if (entry.kind != DecodedKind::kText) {
+        pos = run_decoded_statement(in, entry);
+        continue;
+      }
     }
     if (b >= tok::kFirstStatement) {
       pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
@@ -66,24 +78,11 @@ void statement_loop(Interpreter& in, uint16_t pos, uint32_t region_top) {
   }
 }
 
-uint16_t next_line(Interpreter& in, uint16_t line) {
-  BasicMemory& mem = in.mem;
-  if (mem.byte(line) == 0) end_program(in);
-  uint16_t number = line_number_at(mem, line);
-  uint16_t limit = in.ws.trace_limit();
-  if (limit != 0 && number <= limit) {
-    print_char(in, '[');
-    print_decimal(in, number);
-    print_char(in, ']');
-    print_char(in, ' ');
-  }
-  return uint16_t(line + kLineTextOffset);
-}
-
-bool end_of_statement(const Interpreter& in, uint16_t& pos) {
-  skip_spaces(in.mem, pos);
-  uint8_t b = in.mem.byte(pos);
-  return b == ':' || b == kCR || b == tok::kElse;
+void trace_line(Interpreter& in, uint16_t number) {
+  print_char(in, '[');
+  print_decimal(in, number);
+  print_char(in, ']');
+  print_char(in, ' ');
 }
 
 uint16_t expect_end_of_statement(const Interpreter& in, uint16_t pos) {

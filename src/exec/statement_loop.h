@@ -10,7 +10,10 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
+#include "core/program_store.h"
 #include "core/text_scan.h"
+#include "core/tokens.h"
+#include "exec/simple_statements.h"
 
 namespace kvo {
 
@@ -27,12 +30,28 @@ struct RunProgram {
 // ON ERROR traps, resume inside this loop at the ON ERROR text.
 void statement_loop(Interpreter& in, uint16_t pos, uint32_t region_top);
 
+// TRACE output for entering line `number`: "[number] ".
+void trace_line(Interpreter& in, uint16_t number);
+
 // Enter the ProgramLine (or end marker) at `line`: END at the marker,
 // TRACE output, and the position of its first text byte.
-uint16_t next_line(Interpreter& in, uint16_t line);
+inline uint16_t next_line(Interpreter& in, uint16_t line) {
+  const BasicMemory& mem = in.mem;
+  if (mem.byte(line) == 0) [[unlikely]] end_program(in);
+  const uint16_t limit = in.ws.trace_limit();
+  if (limit != 0) [[unlikely]] {
+    const uint16_t number = line_number_at(mem, line);
+    if (number <= limit) trace_line(in, number);
+  }
+  return uint16_t(line + kLineTextOffset);
+}
 
 // Skips spaces; true when a `:`, CR or ELSE follows (pos left on it).
-bool end_of_statement(const Interpreter& in, uint16_t& pos);
+inline bool end_of_statement(const Interpreter& in, uint16_t& pos) {
+  skip_spaces(in.mem, pos);
+  const uint8_t b = in.mem.byte(pos);
+  return b == ':' || b == kCR || b == tok::kElse;
+}
 // Raises "Syntax error" unless the statement ends at pos (after spaces).
 uint16_t expect_end_of_statement(const Interpreter& in, uint16_t pos);
 // The next `:`, CR or ELSE at or after pos (quotes are not respected).

@@ -1,7 +1,8 @@
 #include "front/audio_sdl.h"
 
+#include "front/sdl_library.h"
+
 #ifdef KVO_HAVE_SDL2
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,8 +33,10 @@ bool silent(const int16_t* samples, size_t count) {
   return true;
 }
 
-// Standard error pointed at /dev/null while it lives. Only the main thread
-// runs while the device is opened, so nothing else loses its messages.
+// Standard error pointed at /dev/null while it lives. The device is opened
+// before the interpreter starts, or (opened on the first sound) while the
+// terminal front end writes to standard output only: nothing else loses
+// its messages.
 class QuietStderr {
  public:
   explicit QuietStderr(bool quiet) {
@@ -57,12 +60,20 @@ class QuietStderr {
 
 }  // namespace
 
+bool audio_available() { return sdl_library() != nullptr; }
+
 SdlAudio::~SdlAudio() { close(); }
 
 bool SdlAudio::open(std::string& problem, bool quiet) {
+  sdl_ = sdl_library();
+  if (sdl_ == nullptr) {
+    problem = "no audio: " + sdl_library_problem();
+    return false;
+  }
+  const SdlLibrary* sdl = sdl_;
   const QuietStderr quieten(quiet);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    problem = std::string("no audio: ") + SDL_GetError();
+  if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    problem = std::string("no audio: ") + sdl->GetError();
     return false;
   }
   subsystem_ = true;
@@ -72,47 +83,59 @@ bool SdlAudio::open(std::string& problem, bool quiet) {
   want.channels = 1;
   want.samples = kDeviceBufferSamples;
   want.callback = nullptr;  // samples are queued
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  device_ = sdl->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device_ == 0) {
-    problem = std::string("no audio device: ") + SDL_GetError();
+    problem = std::string("no audio device: ") + sdl->GetError();
     close();
     return false;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  sdl->PauseAudioDevice(device_, 0);
   return true;
 }
 
+void SdlAudio::open_on_first_sound() { waiting_for_sound_ = true; }
+
 void SdlAudio::write_samples(const int16_t* samples, size_t count) {
-  if (device_ == 0) return;
-  const uint32_t queued = SDL_GetQueuedAudioSize(device_);
+  if (device_ == 0) {
+    if (!waiting_for_sound_ || silent(samples, count)) return;
+    waiting_for_sound_ = false;
+    std::string ignored;  // sound nobody asked for: a run without it is silent
+    if (!open(ignored, true)) return;
+  }
+  const SdlLibrary* sdl = sdl_;
+  const uint32_t queued = sdl->GetQueuedAudioSize(device_);
   if (queued >= kMaxQueuedBytes) return;
   if (real_time_ && queued >= kMaxRealTimeQueuedBytes && silent(samples, count)) return;
   if (queued == 0) {
     static const std::array<int16_t, kCushionSamples> kSilence{};
-    SDL_QueueAudio(device_, kSilence.data(), uint32_t(sizeof kSilence));
+    sdl->QueueAudio(device_, kSilence.data(), uint32_t(sizeof kSilence));
   }
-  SDL_QueueAudio(device_, samples, uint32_t(count * kBytesPerSample));
+  sdl->QueueAudio(device_, samples, uint32_t(count * kBytesPerSample));
 }
 
 void SdlAudio::close() {
+  waiting_for_sound_ = false;
+  const SdlLibrary* sdl = sdl_;
   if (device_ != 0) {
     // Waits no longer than the queue lasts, plus the device's own buffer.
-    const uint32_t queued = SDL_GetQueuedAudioSize(device_);
+    const uint32_t queued = sdl->GetQueuedAudioSize(device_);
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(uint64_t(queued) * 1000 / (kSpeakerSampleRate * kBytesPerSample) + 500);
-    while (SDL_GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < deadline)
+    while (sdl->GetQueuedAudioSize(device_) > 0 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000) * kDeviceBufferSamples / kSpeakerSampleRate);
-    SDL_CloseAudioDevice(device_);
+    sdl->CloseAudioDevice(device_);
     device_ = 0;
   }
   if (subsystem_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
   }
 }
 
 #else  // no SDL2: no sound device
+
+bool audio_available() { return false; }
 
 SdlAudio::~SdlAudio() = default;
 
@@ -120,6 +143,8 @@ bool SdlAudio::open(std::string& problem, bool) {
   problem = "no audio: built without SDL2";
   return false;
 }
+
+void SdlAudio::open_on_first_sound() {}
 
 void SdlAudio::write_samples(const int16_t*, size_t) {}
 

@@ -1,7 +1,8 @@
 // The speaker through SDL2's audio subsystem (only that one is opened, so
 // it works without a window, in the terminal front end too). Samples are
 // queued as the interpreter's ticks make them; SDL plays them on its own
-// thread. Without SDL2 at build time, open() reports that there is no sound.
+// thread. SDL2 is opened with the device (sdl_library.h). Without SDL2 at
+// build time or at run time, open() reports that there is no sound.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,12 @@
 #include "pc/sample_sink.h"
 
 namespace kvo {
+
+struct SdlLibrary;
+
+// True when this build has sound and SDL2 can be opened (the first call
+// opens it).
+bool audio_available();
 
 class SdlAudio : public SampleSink {
  public:
@@ -23,6 +30,10 @@ class SdlAudio : public SampleSink {
   // error (they would land on the terminal's screen): for sound nobody
   // asked for explicitly.
   bool open(std::string& problem, bool quiet);
+  // Opens the device quietly when the first sound comes (samples other
+  // than silence), so that a run which never sounds maps no audio library.
+  // If it cannot be opened then, the run stays silent.
+  void open_on_first_sound();
   // Samples made in step with the real clock: the device's own clock
   // drifts from it, so silence is dropped to keep the delay short. (Under
   // the virtual clock every sample is kept, however far ahead.)
@@ -32,7 +43,9 @@ class SdlAudio : public SampleSink {
   void close();
 
  private:
+  const SdlLibrary* sdl_ = nullptr;
   uint32_t device_ = 0;
+  bool waiting_for_sound_ = false;
   bool subsystem_ = false;
   bool real_time_ = false;
 };

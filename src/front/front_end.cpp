@@ -154,8 +154,9 @@ bool input_is_data() {
 
 bool may_choose_window(const FrontEndOptions& options) {
   if (options.kind != FrontEndKind::kAuto) return options.kind == FrontEndKind::kWindow;
-  return window_available() && options.key_script.empty() && !input_is_data() &&
-         (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr);
+  // window_available() opens SDL2: asked last, when a window is possible.
+  return options.key_script.empty() && !input_is_data() &&
+         (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) && window_available();
 }
 
 bool wants_terminal(const FrontEndOptions& options) {

@@ -1,26 +1,35 @@
 // PNG files through libpng's simplified API: 8-bit RGB, no interlace.
+// libpng is opened on the first picture (png_library.h).
 #include "front/png_writer.h"
 
 #include <cstdio>
 #include <memory>
 
-#ifdef KVO_HAVE_LIBPNG
-#include <png.h>
-#endif
+#include "front/png_library.h"
 
 namespace kvo {
 
 bool png_supported() {
 #ifdef KVO_HAVE_LIBPNG
-  return true;
+  return png_library() != nullptr;
 #else
   return false;
+#endif
+}
+
+std::string png_problem() {
+#ifdef KVO_HAVE_LIBPNG
+  return png_library() != nullptr ? std::string() : "cannot open libpng (" + png_library_problem() + ")";
+#else
+  return "this kvobasic was built without libpng";
 #endif
 }
 
 std::vector<uint8_t> encode_png(const uint32_t* pixels, unsigned width, unsigned height,
                                 unsigned scale_x, unsigned scale_y) {
 #ifdef KVO_HAVE_LIBPNG
+  const PngLibrary* png_lib = png_library();
+  if (png_lib == nullptr) return {};
   if (pixels == nullptr || width == 0 || height == 0 || scale_x == 0 || scale_y == 0) return {};
   const size_t out_width = size_t(width) * scale_x;
   const size_t out_height = size_t(height) * scale_y;
@@ -43,9 +52,9 @@ std::vector<uint8_t> encode_png(const uint32_t* pixels, unsigned width, unsigned
   image.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
   // The first call measures, the second writes.
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), png_int_32(row_bytes), nullptr)) return {};
+  if (!png_lib->image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), png_int_32(row_bytes), nullptr)) return {};
   std::vector<uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), png_int_32(row_bytes), nullptr)) {
+  if (!png_lib->image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), png_int_32(row_bytes), nullptr)) {
     return {};
   }
   png.resize(size);

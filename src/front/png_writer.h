@@ -1,5 +1,5 @@
 // Saving a rendered frame as a PNG file (8-bit RGB, no interlace), with
-// libpng; a build without it writes none.
+// libpng (opened at run time); a build or a run without it writes none.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,10 @@
 
 namespace kvo {
 
-// Whether this build can write PNG files (it has libpng).
+// Whether this run can write PNG files: the build has libpng, and libpng
+// can be opened (the first call opens it). If not, png_problem() says why.
 bool png_supported();
+std::string png_problem();
 
 // The PNG encoding of width x height pixels (row-major 0x00RRGGBB), each
 // pixel repeated scale_x times across and scale_y times down. Empty if the

@@ -111,9 +111,21 @@ void TerminalFrontEnd::choose_graphics() {
   if (g == TerminalGraphics::kAuto)
     g = graphics_from_environment(std::getenv("TERM"), std::getenv("TERM_PROGRAM"), std::getenv("KITTY_WINDOW_ID"));
   if (g == TerminalGraphics::kAuto && attributes_offer_sixel_) g = TerminalGraphics::kSixel;
-  if (g == TerminalGraphics::kAuto || !terminal_images_available()) g = TerminalGraphics::kSymbols;
-  graphics_ = g;
-  if (g != TerminalGraphics::kSymbols) image_ = std::make_unique<TerminalImage>(g);
+  if (g == TerminalGraphics::kAuto) g = TerminalGraphics::kSymbols;
+  graphics_ = g;  // an image protocol is confirmed at the first picture: uses_images()
+}
+
+// libchafa is opened for the first graphics picture, so that a run in text
+// modes only never maps it; without it, graphics modes are shown as symbols.
+bool TerminalFrontEnd::uses_images() {
+  if (graphics_ == TerminalGraphics::kSymbols) return false;
+  if (image_) return true;
+  if (!terminal_images_available()) {
+    graphics_ = TerminalGraphics::kSymbols;
+    return false;
+  }
+  image_ = std::make_unique<TerminalImage>(graphics_);
+  return true;
 }
 
 void TerminalFrontEnd::finish() {
@@ -306,7 +318,7 @@ void TerminalFrontEnd::draw() {
   last_draw_ = HostClock::now();
   draw_due_ = false;
   ring_bell();
-  if (image_ && snapshot_.graphics) return draw_image();
+  if (snapshot_.graphics && uses_images()) return draw_image();
   if (image_shown_) {
     if (graphics_ == TerminalGraphics::kKitty) write_output(kDeleteKittyImages);
     renderer_.invalidate();

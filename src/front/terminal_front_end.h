@@ -84,7 +84,9 @@ class TerminalFrontEnd : private TerminalLender {
   // terminal back as it was. Calling it again does nothing.
   void finish();
 
-  // The way graphics modes are shown, once start() has chosen.
+  // The way graphics modes are shown, once start() has chosen (an image
+  // protocol turns to symbols at the first graphics picture when libchafa
+  // cannot be opened).
   TerminalGraphics graphics() const { return graphics_; }
 
  private:
@@ -97,6 +99,7 @@ class TerminalFrontEnd : private TerminalLender {
 
   void probe_terminal();
   void choose_graphics();
+  bool uses_images();
   void wake();
   void read_input();
   void push_keys();

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "front/chafa_library.h"
+
 namespace kvo {
 
 namespace {
@@ -29,7 +31,7 @@ std::optional<TerminalGraphics> parse_terminal_graphics(std::string_view name) {
 
 bool terminal_images_available() {
 #ifdef KVO_HAVE_CHAFA
-  return true;
+  return chafa_library() != nullptr;
 #else
   return false;
 #endif

@@ -18,7 +18,8 @@ enum class TerminalGraphics { kAuto, kSymbols, kSixel, kKitty, kIterm2 };
 // The option's value, or nothing when it names no choice.
 std::optional<TerminalGraphics> parse_terminal_graphics(std::string_view name);
 
-// True when this build can draw images (it has libchafa).
+// True when this build can draw images: it has libchafa, and libchafa can
+// be opened (it is, on the first call).
 bool terminal_images_available();
 
 // The protocol that the environment names (TERM, TERM_PROGRAM,

@@ -2,13 +2,18 @@
 
 #include <vector>
 
-#ifdef KVO_HAVE_CHAFA
-#include <chafa.h>
-#endif
+#include "front/chafa_library.h"
 
 namespace kvo {
 
 #ifdef KVO_HAVE_CHAFA
+
+namespace {
+
+// libchafa's functions; opened before a Chafa is made.
+const ChafaLibrary& chafa() { return *chafa_library(); }
+
+}  // namespace
 
 struct TerminalImage::Chafa {
   ChafaCanvasConfig* config = nullptr;
@@ -16,17 +21,17 @@ struct TerminalImage::Chafa {
   std::vector<uint32_t> pixels;
 
   explicit Chafa(ChafaPixelMode mode) {
-    config = chafa_canvas_config_new();
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_pixel_mode(config, mode);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    config = chafa().canvas_config_new();
+    chafa().canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa().canvas_config_set_pixel_mode(config, mode);
+    chafa().canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa().canvas_config_set_preprocessing_enabled(config, FALSE);
     // The fallback description has every image protocol's sequences.
-    term = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+    term = chafa().term_db_get_fallback_info(chafa().term_db_get_default());
   }
   ~Chafa() {
-    chafa_term_info_unref(term);
-    chafa_canvas_config_unref(config);
+    chafa().term_info_unref(term);
+    chafa().canvas_config_unref(config);
   }
   Chafa(const Chafa&) = delete;
   Chafa& operator=(const Chafa&) = delete;
@@ -44,7 +49,8 @@ ChafaPixelMode pixel_mode(TerminalGraphics protocol) {
 
 }  // namespace
 
-TerminalImage::TerminalImage(TerminalGraphics protocol) : chafa_(std::make_unique<Chafa>(pixel_mode(protocol))) {}
+TerminalImage::TerminalImage(TerminalGraphics protocol)
+    : chafa_(chafa_library() != nullptr ? std::make_unique<Chafa>(pixel_mode(protocol)) : nullptr) {}
 
 void TerminalImage::encode(const Frame& frame, unsigned top, unsigned bottom, unsigned columns, unsigned rows,
                            unsigned cell_width, unsigned cell_height, std::string& out) {
@@ -55,15 +61,15 @@ void TerminalImage::encode(const Frame& frame, unsigned top, unsigned bottom, un
   const size_t first = size_t(top) * frame.width, count = size_t(bottom - top) * frame.width;
   c.pixels.resize(count);
   for (size_t i = 0; i < count; ++i) c.pixels[i] = frame.pixels[first + i] | 0xFF000000u;
-  chafa_canvas_config_set_geometry(c.config, gint(columns), gint(rows));
-  chafa_canvas_config_set_cell_geometry(c.config, gint(cell_width), gint(cell_height));
-  ChafaCanvas* canvas = chafa_canvas_new(c.config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(c.pixels.data()),
+  chafa().canvas_config_set_geometry(c.config, gint(columns), gint(rows));
+  chafa().canvas_config_set_cell_geometry(c.config, gint(cell_width), gint(cell_height));
+  ChafaCanvas* canvas = chafa().canvas_new(c.config);
+  chafa().canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(c.pixels.data()),
                                frame.width, gint(bottom - top), gint(frame.width) * 4);
-  GString* printed = chafa_canvas_print(canvas, c.term);
+  GString* printed = chafa().canvas_print(canvas, c.term);
   out.append(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  chafa_canvas_unref(canvas);
+  chafa().g_string_free(printed, TRUE);
+  chafa().canvas_unref(canvas);
 }
 
 #else

@@ -1,6 +1,7 @@
 // Graphics frames as terminal images (sixel, kitty or iTerm2 protocol),
-// encoded with libchafa. Without libchafa, available() is false and
-// nothing is encoded.
+// encoded with libchafa (opened with the first TerminalImage). Without
+// libchafa, at build or at run time, available() is false and nothing is
+// encoded.
 #pragma once
 
 #include <memory>

@@ -5,9 +5,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef KVO_HAVE_CHAFA
-#include <chafa.h>
-#endif
+#include "front/chafa_library.h"
 
 namespace kvo {
 
@@ -101,6 +99,9 @@ void draw_half_blocks(const Frame& f, CellGrid& out) {
 
 #ifdef KVO_HAVE_CHAFA
 
+// libchafa's functions; opened before a Chafa is made.
+const ChafaLibrary& chafa() { return *chafa_library(); }
+
 // The canvas is kept while the grid keeps its size; the pixels are copied
 // into an opaque buffer because the frame's top byte is no alpha.
 struct SymbolPicture::Chafa {
@@ -113,26 +114,26 @@ struct SymbolPicture::Chafa {
   std::vector<uint32_t> pixels;
 
   Chafa() {
-    symbols = chafa_symbol_map_new();
+    symbols = chafa().symbol_map_new();
     // Blocks, quadrants and sextants for areas; box-drawing and diagonal
     // lines so that one-pixel lines stay visible.
-    chafa_symbol_map_add_by_tags(symbols, ChafaSymbolTags(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+    chafa().symbol_map_add_by_tags(symbols, ChafaSymbolTags(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
                                                           CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_HALF |
                                                           CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_SEXTANT |
                                                           CHAFA_SYMBOL_TAG_BORDER | CHAFA_SYMBOL_TAG_DIAGONAL));
-    config = chafa_canvas_config_new();
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_work_factor(config, 0.5f);
+    config = chafa().canvas_config_new();
+    chafa().canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa().canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+    chafa().canvas_config_set_symbol_map(config, symbols);
+    chafa().canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa().canvas_config_set_color_extractor(config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+    chafa().canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa().canvas_config_set_work_factor(config, 0.5f);
   }
   ~Chafa() {
-    if (canvas != nullptr) chafa_canvas_unref(canvas);
-    chafa_canvas_config_unref(config);
-    chafa_symbol_map_unref(symbols);
+    if (canvas != nullptr) chafa().canvas_unref(canvas);
+    chafa().canvas_config_unref(config);
+    chafa().symbol_map_unref(symbols);
   }
   Chafa(const Chafa&) = delete;
   Chafa& operator=(const Chafa&) = delete;
@@ -159,21 +160,21 @@ struct SymbolPicture::Chafa {
 
   void draw(const Frame& f, const Palette& palette, CellGrid& out) {
     if (canvas == nullptr || columns != out.columns || rows != out.rows) {
-      if (canvas != nullptr) chafa_canvas_unref(canvas);
+      if (canvas != nullptr) chafa().canvas_unref(canvas);
       columns = out.columns;
       rows = out.rows;
-      chafa_canvas_config_set_geometry(config, gint(columns), gint(rows));
-      canvas = chafa_canvas_new(config);
+      chafa().canvas_config_set_geometry(config, gint(columns), gint(rows));
+      canvas = chafa().canvas_new(config);
     }
     resample(f);
     const gint width = gint(columns * kChafaCell), height = gint(rows * kChafaCell);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(pixels.data()),
+    chafa().canvas_draw_all_pixels(canvas, CHAFA_PIXEL_BGRA8_UNASSOCIATED, reinterpret_cast<const guint8*>(pixels.data()),
                                  width, height, width * 4);
     for (unsigned y = 0; y < rows; ++y) {
       for (unsigned x = 0; x < columns; ++x) {
         gint fg = 0, bg = 0;
-        chafa_canvas_get_colors_at(canvas, gint(x), gint(y), &fg, &bg);
-        const char32_t c = chafa_canvas_get_char_at(canvas, gint(x), gint(y));
+        chafa().canvas_get_colors_at(canvas, gint(x), gint(y), &fg, &bg);
+        const char32_t c = chafa().canvas_get_char_at(canvas, gint(x), gint(y));
         DrawCell cell{c == 0 ? U' ' : c, nearest(uint32_t(fg) & 0xFFFFFF, palette),
                       nearest(uint32_t(bg) & 0xFFFFFF, palette), 0};
         // chafa counts a thin line as noise and drops it; half blocks keep it.
@@ -187,7 +188,15 @@ struct SymbolPicture::Chafa {
   }
 };
 
-SymbolPicture::SymbolPicture() : chafa_(std::make_unique<Chafa>()) {}
+// libchafa is opened for the first picture, so that a run in text modes
+// only never maps it.
+bool SymbolPicture::use_chafa() {
+  if (!chafa_tried_) {
+    chafa_tried_ = true;
+    if (chafa_library() != nullptr) chafa_ = std::make_unique<Chafa>();
+  }
+  return chafa_ != nullptr;
+}
 
 #else
 
@@ -195,16 +204,17 @@ struct SymbolPicture::Chafa {
   void draw(const Frame&, const Palette&, CellGrid&) {}
 };
 
-SymbolPicture::SymbolPicture() = default;
+bool SymbolPicture::use_chafa() { return false; }
 
 #endif
 
+SymbolPicture::SymbolPicture() = default;
 SymbolPicture::~SymbolPicture() = default;
 
 void SymbolPicture::draw(const Frame& frame, const Palette& palette, CellGrid& out) {
   if (frame.width == 0 || frame.height == 0 || out.columns == 0 || out.rows == 0) return;
   if (frame.pixels.size() < size_t(frame.width) * frame.height) return;
-  if (chafa_) {
+  if (use_chafa()) {
     chafa_->draw(frame, palette, out);
   } else {
     draw_half_blocks(frame, out);

@@ -2,7 +2,7 @@
 // (half blocks, quadrants, sextants, braille and the like) in a foreground
 // and a background colour of its own.
 //
-// Built with libchafa, the symbols are chosen by chafa from its block,
+// Built with libchafa (opened at the first picture), the symbols are chosen by chafa from its block,
 // quadrant, sextant and braille sets; without it, each cell shows its upper
 // and lower halves as the two colours of an upper half block.
 #pragma once
@@ -33,7 +33,9 @@ class SymbolPicture {
 
  private:
   struct Chafa;
+  bool use_chafa();
   std::unique_ptr<Chafa> chafa_;  // null without libchafa
+  bool chafa_tried_ = false;
 };
 
 }  // namespace kvo

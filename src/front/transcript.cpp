@@ -35,8 +35,8 @@ void Transcript::write_cell(uint8_t byte) {
 void Transcript::end_line() {
   size_t used = cells_.size();
   while (used > 0 && cells_[used - 1] == '\0') --used;
-  std::string text;
-  text.reserve(used + 1);
+  std::string& text = line_;  // kept between lines, so its room is reused
+  text.clear();
   for (size_t i = 0; i < used; ++i) {
     const auto cell = uint8_t(cells_[i]);
     if (cell == 0) {
@@ -48,7 +48,8 @@ void Transcript::end_line() {
     }
   }
   text += '\n';
-  out_ << text;
+  out_.write(text.data(), std::streamsize(text.size()));
+  if (text.capacity() > kKeptLineRoom) std::string().swap(text);  // a huge line's room goes
   cells_.clear();
   if (column_ >= kMaxLine) column_ = 0;
 }

@@ -28,12 +28,14 @@ class Transcript {
   // A line longer than this is ended as if a newline had come, so a
   // program that never prints one cannot exhaust memory.
   static constexpr size_t kMaxLine = 65536;
+  static constexpr size_t kKeptLineRoom = 4096;
 
   void end_line();
   void write_cell(uint8_t byte);
 
   std::ostream& out_;
   std::string cells_;  // code page 437 bytes; 0 = blank (never written or erased)
+  std::string line_;   // the UTF-8 of the line being written
   size_t column_ = 0;
 };
 

@@ -2,12 +2,11 @@
 
 #ifdef KVO_HAVE_SDL2
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "front/sdl_library.h"
 #include "front/window_keys.h"
 #include "front/window_layout.h"
 #include "front/window_text.h"
@@ -37,13 +36,16 @@ namespace {
 
 constexpr int kNoTimeout = -1;
 
+// SDL2's functions; opened by window_available() or start() before any other use.
+const SdlLibrary& sdl2() { return *sdl_library(); }
+
 // The opening size: the display size of the 80-column text screen, twice
 // over when the desktop has room for it.
 void opening_size(int& width, int& height) {
   width = 640;
   height = 400;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1400 && usable.h >= 900) {
+  if (sdl2().GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 1400 && usable.h >= 900) {
     width *= 2;
     height *= 2;
   }
@@ -51,7 +53,7 @@ void opening_size(int& width, int& height) {
 
 }  // namespace
 
-bool window_available() { return true; }
+bool window_available() { return sdl_library() != nullptr; }
 
 WindowFrontEnd::WindowFrontEnd(PcModel& pc, WindowOptions options)
     : pc_(pc), options_(std::move(options)), publisher_(pc.video, exchange_, [this] { wake(); }), keys_(&publisher_) {}
@@ -67,9 +69,13 @@ bool WindowFrontEnd::start(std::string& problem) {
     problem = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
     return false;
   }
+  if (!window_available()) {
+    problem = "no window: cannot open SDL2 (" + sdl_library_problem() + ")";
+    return false;
+  }
   // Video (with its events) only: the speaker opens SDL's audio on its own.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    problem = std::string("cannot open a window: ") + SDL_GetError();
+  if (sdl2().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    problem = std::string("cannot open a window: ") + sdl2().GetError();
     return false;
   }
   sdl_ = new Sdl;
@@ -78,20 +84,20 @@ bool WindowFrontEnd::start(std::string& problem) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl_->fullscreen = options_.fullscreen;
-  sdl_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+  sdl_->window = sdl2().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, flags);
-  if (sdl_->window != nullptr) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
-  sdl_->wake_event = SDL_RegisterEvents(1);
+  if (sdl_->window != nullptr) sdl_->renderer = sdl2().CreateRenderer(sdl_->window, -1, 0);
+  sdl_->wake_event = sdl2().RegisterEvents(1);
   if (sdl_->renderer == nullptr || sdl_->wake_event == Uint32(-1)) {
-    problem = std::string("cannot open a window: ") + SDL_GetError();
-    if (sdl_->window != nullptr) SDL_DestroyWindow(sdl_->window);
+    problem = std::string("cannot open a window: ") + sdl2().GetError();
+    if (sdl_->window != nullptr) sdl2().DestroyWindow(sdl_->window);
     delete sdl_;
     sdl_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl2().QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_SetWindowMinimumSize(sdl_->window, 320, 200);
-  SDL_StartTextInput();
+  sdl2().SetWindowMinimumSize(sdl_->window, 320, 200);
+  sdl2().StartTextInput();
   pc_.keyboard.attach(&keys_);
   started_ = true;
   return true;
@@ -101,19 +107,19 @@ void WindowFrontEnd::finish() {
   if (!started_) return;
   started_ = false;
   if (pc_.keyboard.source() == &keys_) pc_.keyboard.attach(nullptr);
-  SDL_StopTextInput();
-  if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
-  SDL_DestroyRenderer(sdl_->renderer);
-  SDL_DestroyWindow(sdl_->window);
+  sdl2().StopTextInput();
+  if (sdl_->texture != nullptr) sdl2().DestroyTexture(sdl_->texture);
+  sdl2().DestroyRenderer(sdl_->renderer);
+  sdl2().DestroyWindow(sdl_->window);
   sdl_->texture = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl2().QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowFrontEnd::wake() {
   if (sdl_ == nullptr) return;
   SDL_Event event{};
   event.type = sdl_->wake_event;
-  SDL_PushEvent(&event);
+  sdl2().PushEvent(&event);
 }
 
 void WindowFrontEnd::stop() {
@@ -158,11 +164,11 @@ void WindowFrontEnd::pump(int timeout_ms) {
 
 void WindowFrontEnd::handle_events(int timeout_ms) {
   SDL_Event event;
-  const int got = timeout_ms == kNoTimeout ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+  const int got = timeout_ms == kNoTimeout ? sdl2().WaitEvent(&event) : sdl2().WaitEventTimeout(&event, timeout_ms);
   if (!got) return;
   do {
     handle_event(event);
-  } while (SDL_PollEvent(&event));
+  } while (sdl2().PollEvent(&event));
 }
 
 void WindowFrontEnd::handle_event(const SDL_Event& event) {
@@ -172,11 +178,11 @@ void WindowFrontEnd::handle_event(const SDL_Event& event) {
       // Keys released while another window has the focus are never seen:
       // only the locks stay.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-        keys_.set_shift_state(pc_shift_state(uint16_t(SDL_GetModState() & (KMOD_NUM | KMOD_CAPS | KMOD_SCROLL))));
+        keys_.set_shift_state(pc_shift_state(uint16_t(sdl2().GetModState() & (KMOD_NUM | KMOD_CAPS | KMOD_SCROLL))));
       draw_due_ = true;
       return;
     case SDL_KEYDOWN: key_down(event.key.keysym, event.key.repeat != 0); return;
-    case SDL_KEYUP: keys_.set_shift_state(pc_shift_state(SDL_GetModState())); return;
+    case SDL_KEYUP: keys_.set_shift_state(pc_shift_state(sdl2().GetModState())); return;
     case SDL_TEXTINPUT:
       if (sdl_->suppress_text) {
         sdl_->suppress_text = false;
@@ -194,7 +200,7 @@ void WindowFrontEnd::handle_event(const SDL_Event& event) {
 }
 
 void WindowFrontEnd::key_down(const SDL_Keysym& key, bool repeat) {
-  keys_.set_shift_state(pc_shift_state(SDL_GetModState()));
+  keys_.set_shift_state(pc_shift_state(sdl2().GetModState()));
   sdl_->suppress_text = false;
   const bool alt = (key.mod & KMOD_ALT) != 0;
   const bool ctrl_shift = (key.mod & KMOD_CTRL) && (key.mod & KMOD_SHIFT);
@@ -204,7 +210,7 @@ void WindowFrontEnd::key_down(const SDL_Keysym& key, bool repeat) {
     return;
   }
   if (ctrl_shift && key.sym == SDLK_v) {
-    paste(SDL_GetClipboardText());
+    paste(sdl2().GetClipboardText());
     sdl_->suppress_text = true;
     return;
   }
@@ -216,7 +222,7 @@ void WindowFrontEnd::key_down(const SDL_Keysym& key, bool repeat) {
 
 void WindowFrontEnd::toggle_fullscreen() {
   sdl_->fullscreen = !sdl_->fullscreen;
-  SDL_SetWindowFullscreen(sdl_->window, sdl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  sdl2().SetWindowFullscreen(sdl_->window, sdl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   draw_due_ = true;
 }
 
@@ -225,14 +231,14 @@ void WindowFrontEnd::paste(char* text) {
   if (text == nullptr) return;
   sdl_->keys.clear();
   keys_for_text(text, sdl_->keys);
-  SDL_free(text);
+  sdl2().free(text);
   keys_.push(sdl_->keys);
 }
 
 bool WindowFrontEnd::cell_at(int window_x, int window_y, unsigned& column, unsigned& row) const {
   int window_w, window_h, out_w, out_h;
-  SDL_GetWindowSize(sdl_->window, &window_w, &window_h);
-  SDL_GetRendererOutputSize(sdl_->renderer, &out_w, &out_h);
+  sdl2().GetWindowSize(sdl_->window, &window_w, &window_h);
+  sdl2().GetRendererOutputSize(sdl_->renderer, &out_w, &out_h);
   const Rect& r = sdl_->picture;
   if (window_w <= 0 || window_h <= 0 || r.width <= 0 || r.height <= 0 || picture_.columns == 0 ||
       picture_.rows == 0)
@@ -248,14 +254,16 @@ void WindowFrontEnd::mouse(const SDL_Event& event) {
   unsigned column, row;
   if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_MIDDLE) {
 #if SDL_VERSION_ATLEAST(2, 26, 0)
-    char* primary = SDL_GetPrimarySelectionText();
-    if (primary != nullptr && *primary != '\0') {
-      paste(primary);
-      return;
+    if (sdl2().GetPrimarySelectionText != nullptr) {
+      char* primary = sdl2().GetPrimarySelectionText();
+      if (primary != nullptr && *primary != '\0') {
+        paste(primary);
+        return;
+      }
+      sdl2().free(primary);
     }
-    SDL_free(primary);
 #endif
-    paste(SDL_GetClipboardText());
+    paste(sdl2().GetClipboardText());
     return;
   }
   if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
@@ -274,9 +282,9 @@ void WindowFrontEnd::mouse(const SDL_Event& event) {
     sdl_->selecting = false;
     if (!sdl_->selected) return;  // a click, not a selection
     const std::string text = selected_text(picture_.text, picture_.columns, sdl_->selection);
-    SDL_SetClipboardText(text.c_str());
+    sdl2().SetClipboardText(text.c_str());
 #if SDL_VERSION_ATLEAST(2, 26, 0)
-    SDL_SetPrimarySelectionText(text.c_str());
+    if (sdl2().SetPrimarySelectionText != nullptr) sdl2().SetPrimarySelectionText(text.c_str());
 #endif
   }
 }
@@ -285,15 +293,15 @@ bool WindowFrontEnd::update_texture(bool blink_off) {
   const Frame& frame = blink_off ? picture_.blink_off : picture_.frame;
   if (frame.pixels.empty() || frame.pixels.size() != size_t(frame.width) * frame.height) return false;
   if (sdl_->texture == nullptr || sdl_->texture_width != frame.width || sdl_->texture_height != frame.height) {
-    if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
-    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+    if (sdl_->texture != nullptr) sdl2().DestroyTexture(sdl_->texture);
+    sdl_->texture = sdl2().CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                       frame.width, frame.height);
     if (sdl_->texture == nullptr) return false;
     sdl_->texture_width = frame.width;
     sdl_->texture_height = frame.height;
-    SDL_SetTextureScaleMode(sdl_->texture, options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    sdl2().SetTextureScaleMode(sdl_->texture, options_.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
-  SDL_UpdateTexture(sdl_->texture, nullptr, frame.pixels.data(), int(frame.width * sizeof(uint32_t)));
+  sdl2().UpdateTexture(sdl_->texture, nullptr, frame.pixels.data(), int(frame.width * sizeof(uint32_t)));
   sdl_->texture_blink_off = blink_off;
   sdl_->texture_stale = false;
   return true;
@@ -315,53 +323,53 @@ void WindowFrontEnd::draw_selection() {
   if (first > last) std::swap(first, last);
   const int cell_w = picture_.frame.width / picture_.columns;
   const int cell_h = picture_.rows ? picture_.frame.height / picture_.rows : 0;
-  SDL_SetRenderDrawBlendMode(sdl_->renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(sdl_->renderer, 0x80, 0xA0, 0xFF, 0x70);
+  sdl2().SetRenderDrawBlendMode(sdl_->renderer, SDL_BLENDMODE_BLEND);
+  sdl2().SetRenderDrawColor(sdl_->renderer, 0x80, 0xA0, 0xFF, 0x70);
   for (unsigned row = first / picture_.columns; row <= last / picture_.columns; ++row) {
     const unsigned from = row == first / picture_.columns ? first % picture_.columns : 0;
     const unsigned to = row == last / picture_.columns ? last % picture_.columns : picture_.columns - 1u;
     const SDL_Rect box = on_screen(int(from) * cell_w, int(row) * cell_h, int(to - from + 1) * cell_w, cell_h);
-    SDL_RenderFillRect(sdl_->renderer, &box);
+    sdl2().RenderFillRect(sdl_->renderer, &box);
   }
-  SDL_SetRenderDrawBlendMode(sdl_->renderer, SDL_BLENDMODE_NONE);
+  sdl2().SetRenderDrawBlendMode(sdl_->renderer, SDL_BLENDMODE_NONE);
 }
 
 void WindowFrontEnd::draw(bool blink_off, bool cursor_on) {
   draw_due_ = false;
-  SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl_->renderer);
+  sdl2().SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
+  sdl2().RenderClear(sdl_->renderer);
   const Frame& frame = picture_.frame;
   const bool have_picture =
       (!sdl_->texture_stale || update_texture(blink_off)) && sdl_->texture != nullptr && frame.width > 0;
   if (have_picture) {
     int out_w, out_h;
-    SDL_GetRendererOutputSize(sdl_->renderer, &out_w, &out_h);
+    sdl2().GetRendererOutputSize(sdl_->renderer, &out_w, &out_h);
     sdl_->picture =
         fit_picture(display_size(frame.width, frame.height, frame.scale_x, frame.scale_y), out_w, out_h,
                     options_.smooth);
     const SDL_Rect dest{sdl_->picture.x, sdl_->picture.y, sdl_->picture.width, sdl_->picture.height};
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &dest);
+    sdl2().RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &dest);
     const CursorBox& c = picture_.cursor;
     if (c.visible && cursor_on) {
       const SDL_Rect box = on_screen(c.x, c.y, c.width, c.height);
-      SDL_SetRenderDrawColor(sdl_->renderer, uint8_t(c.rgb >> 16), uint8_t(c.rgb >> 8), uint8_t(c.rgb), 255);
-      SDL_RenderFillRect(sdl_->renderer, &box);
+      sdl2().SetRenderDrawColor(sdl_->renderer, uint8_t(c.rgb >> 16), uint8_t(c.rgb >> 8), uint8_t(c.rgb), 255);
+      sdl2().RenderFillRect(sdl_->renderer, &box);
     }
     draw_selection();
   }
   sdl_->cursor_drawn = cursor_on;
-  SDL_RenderPresent(sdl_->renderer);
+  sdl2().RenderPresent(sdl_->renderer);
 }
 
 bool WindowFrontEnd::read_output(Frame& out) {
   if (!started_) return false;
   int w, h;
-  if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  if (sdl2().GetRendererOutputSize(sdl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
   out.width = uint16_t(w);
   out.height = uint16_t(h);
   out.scale_x = out.scale_y = 1;
   out.pixels.resize(size_t(w) * h);
-  return SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.pixels.data(),
+  return sdl2().RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.pixels.data(),
                               int(w * sizeof(uint32_t))) == 0;
 }
 

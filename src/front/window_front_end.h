@@ -36,7 +36,8 @@ struct WindowOptions {
   bool fullscreen = false;  // start full screen
 };
 
-// True when this build has the window front end.
+// True when this build has the window front end and SDL2 can be opened
+// (the first call opens it).
 bool window_available();
 
 class WindowFrontEnd {

@@ -57,8 +57,9 @@ void raise_critical_error(uint16_t record) {
   raise_file_error(err::kDiskFault);
 }
 
-void check_critical_error(Interpreter& in) {
-  uint16_t record = in.pc.dos.take_critical_error();
+void check_critical_error(Interpreter& in) { handle_critical_error(in, in.pc.dos.take_critical_error()); }
+
+void handle_critical_error(Interpreter& in, uint16_t record) {
   if (!(record & (dos::kCriticalRecorded << 8))) return;
   // The printer is the character device that fails: its echo goes off, so
   // the report of the fault (and every later line) is not echoed into it

@@ -29,6 +29,8 @@ const char* file_error_message(int number);
 // Takes the critical-error record and raises it if one is recorded; the
 // critical-error half of escape_check.
 void check_critical_error(Interpreter& in);
+// check_critical_error for a record already taken.
+void handle_critical_error(Interpreter& in, uint16_t record);
 
 // A recorded critical error wins; otherwise the DOS code's own error.
 [[noreturn]] void raise_dos_error(Interpreter& in, int dos_code);

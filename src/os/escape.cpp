@@ -8,13 +8,9 @@
 
 namespace kvo {
 
-namespace {
-
-// A stop asked for by a signal (or by a front end that is closing) ends the
-// interpreter cleanly from wherever BASIC is. The key that stops runaway
-// machine code, pressed just as the code returned, is an Escape instead.
-void check_stop_request(Interpreter& in) {
-  if (!in.pc.stop_request.load(std::memory_order_relaxed)) [[likely]] return;
+void stop_requested(Interpreter& in) {
+  // The key that stops runaway machine code, pressed just as the code
+  // returned, is an Escape instead.
   if (in.pc.escape_stop.exchange(false)) {
     in.pc.stop_request = false;
     escape_acknowledge(in);
@@ -22,26 +18,11 @@ void check_stop_request(Interpreter& in) {
   throw InterpreterExit{kStoppedStatus};
 }
 
-}  // namespace
-
-void statement_poll(Interpreter& in) {
-  check_stop_request(in);
-  uint8_t count = uint8_t(in.ws.poll_counter() - 1);
-  if (count == 0) {
-    count = ws::kInitialPollCounter;
-    escape_poll(in);
-  } else {
-    in.pc.keyboard.poll();
-  }
-  in.ws.set_poll_counter(count);
-  escape_check(in);
-}
-
 // The keyboard is polled first, so that keys typed since the last poll are
 // in the buffer: a long single statement (*TYPE, *DIR, LIST, a fill) that
 // polls for Escape sees the key typed while it ran.
 void escape_poll(Interpreter& in) {
-  check_stop_request(in);
+  if (in.pc.stop_request.load(std::memory_order_relaxed)) [[unlikely]] stop_requested(in);
   in.pc.keyboard.poll();
   if (in.pc.display_refresh) in.pc.display_refresh();
   const Keyboard& keyboard = in.pc.keyboard;
@@ -55,11 +36,6 @@ void escape_poll(Interpreter& in) {
 }
 
 bool escape_pending(const Interpreter& in) { return (in.ws.status_flags() & status::kEscapePending) != 0; }
-
-void escape_check(Interpreter& in) {
-  check_critical_error(in);
-  if (escape_pending(in)) escape_acknowledge(in);
-}
 
 void escape_acknowledge(Interpreter& in) {
   flush_keyboard_and_sound(in);

@@ -20,12 +20,23 @@ void for_each_block(uint16_t a, uint32_t count, Each each) {
 }  // namespace
 
 void WriteTracker::note_range(uint16_t a, uint32_t count) {
-  bool watched = false;
-  // Whole words of the watch map, and the first hit is enough.
-  for_each_block(a, count, [&](uint16_t at, unsigned n) {
-    watched = (watched_[at >> 6] & block_bits(at, n)) != 0;
-    return !watched;
-  });
+  if (count == 0) return;
+  if (count > 0x10000) count = 0x10000;
+  // Whole words of the watch map, masked at the two ends (strings of up to
+  // 255 bytes are copied through here all the time).
+  constexpr uint32_t kWords = 0x10000 / 64;
+  const uint32_t last = uint32_t(a) + count - 1;
+  const uint32_t first_word = a >> 6;
+  const uint32_t last_word = last >> 6;
+  const uint64_t head = ~uint64_t(0) << (a & 63);
+  const uint64_t tail = ~uint64_t(0) >> (63 - (last & 63));
+  uint64_t watched;
+  if (first_word == last_word) {
+    watched = watched_[first_word] & head & tail;
+  } else {
+    watched = (watched_[first_word] & head) | (watched_[last_word % kWords] & tail);
+    for (uint32_t w = first_word + 1; w < last_word; ++w) watched |= watched_[w % kWords];
+  }
   if (watched) ++epoch_;
 }
 

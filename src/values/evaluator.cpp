@@ -8,6 +8,8 @@
 #include "core/tokens.h"
 #include "exec/machine_stack.h"
 #include "values/arrays.h"
+#include "values/expression_decoder.h"
+#include "values/expression_tables.h"
 #include "values/functions.h"
 #include "values/indirection.h"
 #include "values/number_format.h"
@@ -17,60 +19,6 @@ namespace kvo {
 namespace {
 
 constexpr uint8_t kQuote = '"';
-
-// Binary operators and their precedence levels, lowest first. Every level is
-// left-associative except the comparisons, of which one expression level
-// takes at most one. The comparisons '<', '=', '>' may pair up (<=, =<, <>,
-// ...): their entry has no apply function, the pair is read as a relation.
-struct BinaryOperator {
-  uint8_t byte;
-  uint8_t level;
-  Number (*apply)(Number, Number);
-};
-
-constexpr uint8_t kComparisonLevel = 3;
-constexpr uint8_t kOperandLevel = 7;  // above every operator
-
-constexpr BinaryOperator kBinaryOperators[] = {
-    {tok::kOr, 1, bit_or},   {tok::kEor, 1, bit_eor},
-    {tok::kAnd, 2, bit_and},
-    {'=', 3, nullptr},       {'<', 3, nullptr},       {'>', 3, nullptr},
-    {'+', 4, add},           {'-', 4, subtract},
-    {'*', 5, multiply},      {'/', 5, divide},        {tok::kMod, 5, int_remainder}, {tok::kDiv, 5, int_divide},
-    {'^', 6, power},
-};
-
-// Byte -> 1 + index into kBinaryOperators, 0 for a byte that is no operator.
-constexpr std::array<uint8_t, 256> make_operator_index() {
-  std::array<uint8_t, 256> index{};
-  for (size_t i = 0; i < std::size(kBinaryOperators); ++i) index[kBinaryOperators[i].byte] = uint8_t(i + 1);
-  return index;
-}
-constexpr std::array<uint8_t, 256> kOperatorIndex = make_operator_index();
-
-const BinaryOperator* operator_for(uint8_t byte) {
-  const uint8_t i = kOperatorIndex[byte];
-  return i == 0 ? nullptr : &kBinaryOperators[i - 1];
-}
-
-// A relation as a set of outcomes: less, equal, greater.
-constexpr uint8_t relation_bit(uint8_t c) { return c == '<' ? 1 : c == '=' ? 2 : c == '>' ? 4 : 0; }
-constexpr uint8_t relation_of_order(int order) { return order < 0 ? 1 : order == 0 ? 2 : 4; }
-
-// pos just after the first of '<', '=', '>': takes an optional second,
-// different one (spaces allowed between). The same one twice is an error.
-uint8_t read_relation(const BasicMemory& mem, uint16_t& pos, uint8_t first) {
-  uint8_t relation = relation_bit(first);
-  uint16_t at = pos;
-  skip_spaces(mem, at);
-  const uint8_t second = relation_bit(mem.byte(at));
-  if (second == 0) return relation;
-  if (second == relation) signal_error(err::kSyntax);
-  pos = uint16_t(at + 1);
-  return relation | second;
-}
-
-Number truth(bool b) { return b ? kTrue : kFalse; }
 
 // Counts a nested expression or prefix operand for as long as it is being
 // evaluated. Nesting deeper than the host stack allows is "No room", like
@@ -90,13 +38,19 @@ class Nesting {
 };
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
-void push_number(Interpreter& in, Number n, uint8_t op_code) {
-  uint8_t bytes[6] = {op_code, n.exponent};
-  std::memcpy(bytes + 2, &n.word, 4);
+// The bytes are put together in one register first: built byte by byte on
+// the host stack they cost a stalled load.
+[[gnu::always_inline]] inline void pending_operand_bytes(uint8_t (&bytes)[6], Number n, uint8_t op_code) {
+  const uint64_t packed = uint64_t(op_code) | uint64_t(n.exponent) << 8 | uint64_t(n.word) << 16;
+  std::memcpy(bytes, &packed, 6);
+}
+[[gnu::always_inline]] inline void push_number(Interpreter& in, Number n, uint8_t op_code) {
+  uint8_t bytes[6];
+  pending_operand_bytes(bytes, n, op_code);
   in.sp = moved_stack_pointer(in.sp, -6);
   in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
-Number pop_number(Interpreter& in) {
+[[gnu::always_inline]] inline Number pop_number(Interpreter& in) {
   const uint16_t at = uint16_t(in.sp);
   const Number n{in.mem.dword(uint16_t(at + 2)), in.mem.byte(uint16_t(at + 1))};
   in.sp = moved_stack_pointer(in.sp, 6);
@@ -124,7 +78,44 @@ StringRef concatenate(Interpreter& in, StringRef right) {
   return {kStringAccumulator, uint8_t(left_length + right.length)};
 }
 
+// pos just after the first of '<', '=', '>': takes an optional second,
+// different one (spaces allowed between). The same one twice is an error.
+uint8_t read_relation(const BasicMemory& mem, uint16_t& pos, uint8_t first) {
+  uint8_t relation = relation_bit(first);
+  uint16_t at = pos;
+  skip_spaces(mem, at);
+  const uint8_t second = relation_bit(mem.byte(at));
+  if (second == 0) return relation;
+  if (second == relation) signal_error(err::kSyntax);
+  pos = uint16_t(at + 1);
+  return relation | second;
+}
+
 Value binary_expression(Interpreter& in, uint16_t& pos, uint8_t limit);
+
+// A numeric operator's end, once its right side is known: the pending left
+// operand comes off the machine stack.
+Value finish_numeric_operator(Interpreter& in, const BinaryOperator& op, uint8_t relation, const Value& right) {
+  if (right.is_string) signal_error(err::kTypeMismatch);
+  const Number a = pop_number(in);
+  if (!op.apply) return Value::of(truth((relation_of_order(compare(a, right.number)) & relation) != 0));
+  return Value::of(op.apply(a, right.number));
+}
+
+// The relation of the pending string to right.
+Number compare_with_waiting_string(Interpreter& in, uint8_t relation, StringRef right) {
+  const int order =
+      compare_bytes(in.mem, waiting_string_bytes(in), waiting_string_length(in), right.address, right.length);
+  drop_waiting_string(in);
+  return truth((relation_of_order(order) & relation) != 0);
+}
+
+// A string operator's end, once its right side is known.
+Value finish_string_operator(Interpreter& in, const BinaryOperator& op, uint8_t relation, const Value& right) {
+  if (!right.is_string) signal_error(err::kTypeMismatch);
+  if (op.apply) return Value::of(concatenate(in, right.string));
+  return Value::of(compare_with_waiting_string(in, relation, right.string));
+}
 
 // Applies op to left and the right operand read now (operators above op's
 // level only), the left operand waiting on the machine stack meanwhile.
@@ -132,30 +123,19 @@ Value apply_operator(Interpreter& in, uint16_t& pos, const BinaryOperator& op, u
   const uint8_t op_code = op.apply ? op.byte : relation;
   if (!left.is_string) {
     push_number(in, left.number, op_code);
-    const Value right = binary_expression(in, pos, op.level);
-    if (right.is_string) signal_error(err::kTypeMismatch);
-    const Number a = pop_number(in);
-    if (!op.apply) return Value::of(truth((relation_of_order(compare(a, right.number)) & relation) != 0));
-    return Value::of(op.apply(a, right.number));
+    return finish_numeric_operator(in, op, relation, binary_expression(in, pos, op.level));
   }
   push_string(in, left.string, op_code);
-  const Value right = binary_expression(in, pos, op.level);
-  if (!right.is_string) signal_error(err::kTypeMismatch);
-  if (op.apply) return Value::of(concatenate(in, right.string));
-  const int order = compare_bytes(in.mem, waiting_string_bytes(in), waiting_string_length(in), right.string.address,
-                                  right.string.length);
-  drop_waiting_string(in);
-  return Value::of(truth((relation_of_order(order) & relation) != 0));
+  return finish_string_operator(in, op, relation, binary_expression(in, pos, op.level));
 }
 
-// The operators of levels above limit, applied left to right as their right
-// operands become known. An operator stops the expression when the level
-// structure could not have reached it: a level above the one just applied
-// (its operand returned early), a second comparison, or a numeric operator
-// after a string.
-Value binary_expression(Interpreter& in, uint16_t& pos, uint8_t limit) {
-  Value left = evaluate_operand(in, pos);
-  uint8_t last = kOperandLevel;
+// The operators of levels above limit after the operand left, applied left
+// to right as their right operands become known (last: the level of the
+// operator applied last, kOperandLevel after an operand). An operator stops
+// the expression when the level structure could not have reached it: a
+// level above the one just applied (its operand returned early), a second
+// comparison, or a numeric operator after a string.
+Value binary_operators(Interpreter& in, uint16_t& pos, uint8_t limit, Value left, uint8_t last) {
   for (;;) {
     uint16_t at = pos;
     skip_spaces(in.mem, at);
@@ -170,6 +150,11 @@ Value binary_expression(Interpreter& in, uint16_t& pos, uint8_t limit) {
     last = op->level;
   }
   return left;
+}
+
+Value binary_expression(Interpreter& in, uint16_t& pos, uint8_t limit) {
+  const Value left = evaluate_operand(in, pos);
+  return binary_operators(in, pos, limit, left, kOperandLevel);
 }
 
 Number hex_constant(const BasicMemory& mem, uint16_t& pos) {
@@ -258,174 +243,221 @@ Value prefix_operand(Interpreter& in, uint16_t& pos, uint8_t c) {
   }
 }
 
-// Decodes the expression at pos into steps, mirroring binary_expression
-// over the text, for the forms it can: operands that are cached plain
-// numeric variables or cached decimal constants, and binary operators. Pure:
-// reads the text and the caches, writes nothing but the entry.
-class ExpressionDecoder {
- public:
-  ExpressionDecoder(const Interpreter& in, CompiledExpression& out) : in_(in), out_(out) {}
+StringRef string_of(const Value& v) {
+  if (!v.is_string) signal_error(err::kTypeMismatch);
+  return v.string;
+}
+Number asc_of(const Interpreter& in, StringRef s) { return int_value(s.length == 0 ? -1 : in.mem.byte(s.address)); }
 
-  bool expression(uint16_t& pos, uint8_t limit) {
-    if (!operand(pos)) return false;
-    uint8_t last = kOperandLevel;
-    for (;;) {
-      uint16_t at = pos;
-      skip_spaces(in_.mem, at);
-      const uint8_t byte = in_.mem.byte(at);
-      const BinaryOperator* op = operator_for(byte);
-      if (op == nullptr || op->level <= limit || op->level > last) break;
-      if (op->level == last && op->level == kComparisonLevel) break;
-      pos = uint16_t(at + 1);
-      uint8_t relation = 0;
-      if (!op->apply) {
-        relation = relation_bit(byte);
-        uint16_t next = pos;
-        skip_spaces(in_.mem, next);
-        const uint8_t second = relation_bit(in_.mem.byte(next));
-        if (second == relation) return false;  // an error: left to the evaluator
-        if (second != 0) {
-          pos = uint16_t(next + 1);
-          relation |= second;
-        }
+// Unary indirection once its address operand is known, as
+// unary_indirection and read_reference take it.
+uint16_t address_of(const Value& v) { return uint16_t(to_int32(numeric(v))); }
+Value indirection_value(Interpreter& in, uint8_t op, uint16_t address) {
+  switch (op) {
+    case '?': return Value::of(int_value(in.mem.byte(address)));
+    case '!': return Value::of(int_value(int32_t(in.mem.dword(address))));
+    default: return Value::of(read_string_at(in, address));
+  }
+}
+
+// Carries on from the text after a text operand of a decoded expression
+// gave v and left pos: through the evaluator's nesting at that point,
+// innermost first, as the evaluator would have gone on.
+Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth, Value v, uint16_t& pos) {
+  for (int i = point.frame_count - 1; i >= 0; --i) {
+    const ResumeFrame& f = point.frames[i];
+    in.expression_depth = depth + f.depth;
+    switch (f.kind) {
+      case ResumeFrame::kOperandOf: v = binary_operators(in, pos, f.limit, v, kOperandLevel); break;
+      case ResumeFrame::kRightOf: {
+        const BinaryOperator& op = kBinaryOperators[f.op];
+        v = finish_numeric_operator(in, op, f.code, v);
+        v = binary_operators(in, pos, f.limit, v, op.level);
+        break;
       }
-      if (!emit({ExpressionStep::kPush, op->apply ? op->byte : relation, 0, {}})) return false;
-      if (!expression(pos, op->level)) return false;
-      const auto index = uint8_t(op - kBinaryOperators);
-      if (!emit({op->apply ? ExpressionStep::kApply : ExpressionStep::kCompare, op->apply ? index : relation, 0, {}}))
-        return false;
-      last = op->level;
+      case ResumeFrame::kRightOfString: {
+        const BinaryOperator& op = kBinaryOperators[f.op];
+        v = finish_string_operator(in, op, f.code, v);
+        v = binary_operators(in, pos, f.limit, v, op.level);
+        break;
+      }
+      case ResumeFrame::kBracket: expect_close_bracket(in, pos); break;
+      case ResumeFrame::kLength: v = Value::of(int_value(string_of(v).length)); break;
+      case ResumeFrame::kAsc: v = Value::of(asc_of(in, string_of(v))); break;
+      case ResumeFrame::kIndirection: v = indirection_value(in, f.op, address_of(v)); break;
+      case ResumeFrame::kNegate: v = Value::of(negate(numeric(v))); break;
+      case ResumeFrame::kPlus: v = Value::of(numeric(v)); break;
+      case ResumeFrame::kNot: v = Value::of(int_value(~to_int32(numeric(v)))); break;
+      case ResumeFrame::kFunction: v = Value::of(kUnaryFunctions[f.op].apply(numeric(v))); break;
     }
-    return true;
   }
+  in.expression_depth = depth;
+  return v;
+}
 
- private:
-  bool operand(uint16_t& pos) {
-    const BasicMemory& mem = in_.mem;
-    WriteTracker& writes = mem.writes();
-    skip_spaces(mem, pos);
-    const uint8_t c = mem.byte(pos);
-    if ((c >= '0' && c <= '9') || c == '.') {
-      const ConstantCacheEntry* e = in_.caches.constant_at(writes, pos);
-      if (e == nullptr) return false;
-      pos = e->end;
-      return emit({ExpressionStep::kConstant, 0, 0, e->value});
-    }
-    if (is_name_start_char(c) || (c == '@' && mem.byte(uint16_t(pos + 1)) == '%')) {
-      const NameCacheEntry* e = in_.caches.name_at(writes, pos);
-      if (e == nullptr || is_string_type(e->type)) return false;
-      if (e->is_array) return element(pos, *e);
-      if (!e->plain) return false;
-      pos = e->end;
-      return emit({ExpressionStep::kVariable, e->type, e->value, {}});
-    }
-    return false;
+// The pending operand of a fused step: written below the stack pointer as
+// push_number writes it, then read back at once (the right operand, a
+// variable or a constant, writes nothing), so only the bytes and the room
+// check made with the lower stack pointer remain.
+inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
+  const uint32_t pushed = moved_stack_pointer(in.sp, -6);
+  uint8_t bytes[6];
+  pending_operand_bytes(bytes, left, op_code);
+  in.mem.set_bytes(uint16_t(pushed), bytes);
+  if (uint32_t(in.ws.heap_top()) + 512 >= pushed) [[unlikely]] {
+    in.sp = pushed;
+    signal_error(err::kNoRoom);
   }
+}
 
-  // An element with one subscript, not followed by binary indirection.
-  bool element(uint16_t& pos, const NameCacheEntry& array) {
-    const BasicMemory& mem = in_.mem;
-    pos = uint16_t(array.end + 1);  // after the '('
-    if (!emit({ExpressionStep::kElementBegin, array.type, array.value, {}})) return false;
-    if (!expression(pos, 0)) return false;
-    skip_spaces(mem, pos);
-    if (mem.byte(pos) != ')') return false;
-    ++pos;
-    const uint8_t after = mem.byte(after_spaces(mem, pos));
-    if (after == '?' || after == '!') return false;
-    return emit({ExpressionStep::kElementEnd, array.type, array.value, {}});
-  }
-
-  bool emit(ExpressionStep step) {
-    if (out_.step_count == CompiledExpression::kMaxSteps) return false;
-    out_.steps[out_.step_count++] = step;
-    return true;
-  }
-
-  const Interpreter& in_;
-  CompiledExpression& out_;
-};
-
-// Makes the entry for the expression just evaluated from text to end.
-void decode_expression(Interpreter& in, CompiledExpression& entry, uint16_t text, uint16_t end) {
-  WriteTracker& writes = in.mem.writes();
-  entry = CompiledExpression{};
-  entry.epoch = writes.epoch();
-  entry.text = text;
-  entry.end = end;
-  uint16_t pos = text;
-  ExpressionDecoder decoder(in, entry);
-  entry.compiled = decoder.expression(pos, 0) && pos == end;
-  if (!entry.compiled) return;
-  // The text up to the byte that ended it.
-  writes.watch(text, uint16_t(after_spaces(in.mem, end) - text) + 1u);
+// An element's room check and its array's, before the subscript (whose
+// own room check, with nothing changed between, is this one).
+inline void begin_element(const Interpreter& in, const ExpressionStep& s) {
+  check_stack_room(in);
+  check_dimensioned(in, VariableRef{s.address, s.code});
+}
+inline Number element_value(const Interpreter& in, const ExpressionStep& s, Number subscript) {
+  return load_numeric(in, single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(subscript)));
 }
 
 // The steps, with the memory effects of evaluating the text: the room check
-// before each operand, the pending operands pushed and popped.
-Number run_expression(Interpreter& in, const CompiledExpression& entry) {
-  // A subscript is a nested expression, as its evaluation counts one; an
-  // error leaves the count as the evaluator's own unwinding leaves it.
-  struct DepthRestore {
+// before each operand, the pending operands pushed and popped. Leaves pos
+// after the expression.
+[[gnu::noinline]] Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  // Only text operands look at the nesting depth: the expression itself
+  // counts one, as evaluate() does. An error leaves the count as the
+  // evaluator's own unwinding leaves it.
+  const uint32_t depth = in.expression_depth + 1;
+  struct Running {
     Interpreter& in;
+    CompiledExpression& entry;
     uint32_t depth;
-    ~DepthRestore() { in.expression_depth = depth; }
-  } restore{in, in.expression_depth};
+    ~Running() {
+      in.expression_depth = depth;
+      --entry.running;
+    }
+  } running{in, entry, depth - 1};
+  ++entry.running;
+  BasicMemory& mem = in.mem;
   Number left;
-  for (int i = 0; i < entry.step_count; ++i) {
-    const ExpressionStep& s = entry.steps[i];
-    switch (s.kind) {
-      case ExpressionStep::kVariable:
+  StringRef string;
+  const ExpressionStep* s = entry.steps.data();
+  for (const ExpressionStep* const last = s + entry.step_count; s != last; ++s) {
+    switch (s->kind) {
+      case ExpressionStep::kRealVariable:
         check_stack_room(in);
-        left = load_numeric(in, VariableRef{s.address, s.code});
+        left = load_number(mem, s->address);
+        break;
+      case ExpressionStep::kIntegerVariable:
+        check_stack_room(in);
+        left = int_value(int32_t(mem.dword(s->address)));
         break;
       case ExpressionStep::kConstant:
         check_stack_room(in);
-        left = s.value;
+        left = s->value;
         break;
-      case ExpressionStep::kPush: push_number(in, left, s.code); break;
+      case ExpressionStep::kTextOperand: {
+        in.expression_depth = depth + s->depth;
+        uint16_t at = s->address;
+        const Value v = evaluate_operand(in, at);
+        in.expression_depth = depth;
+        if (v.is_string != (s->op != 0) || at != s->end || mem.writes().epoch() != entry.epoch) [[unlikely]] {
+          // The text goes its own way from here, and next time from the start.
+          entry.compiled = false;
+          pos = at;
+          return resume_from_text(in, entry.resumes[s->code], depth, v, pos);
+        }
+        left = v.number;
+        string = v.string;
+        break;
+      }
+      case ExpressionStep::kStringVariable:
+        check_stack_room(in);
+        string = {mem.word(uint16_t(s->address + 2)), mem.byte(s->address)};
+        break;
+      case ExpressionStep::kStringLiteral:
+        check_stack_room(in);
+        mem.copy(kStringAccumulator, s->address, s->code);
+        string = {kStringAccumulator, s->code};
+        break;
+      case ExpressionStep::kPushString: push_string(in, string, s->code); break;
+      case ExpressionStep::kConcatenate: string = concatenate(in, string); break;
+      case ExpressionStep::kCompareStrings: left = compare_with_waiting_string(in, s->code, string); break;
+      case ExpressionStep::kLength: left = int_value(string.length); break;
+      case ExpressionStep::kAsc: left = asc_of(in, string); break;
+      case ExpressionStep::kByteAt: left = int_value(mem.byte(uint16_t(to_int32(left)))); break;
+      case ExpressionStep::kWordAt: left = int_value(int32_t(mem.dword(uint16_t(to_int32(left))))); break;
+      case ExpressionStep::kStringAt: string = read_string_at(in, uint16_t(to_int32(left))); break;
+      case ExpressionStep::kPush: push_number(in, left, s->code); break;
       case ExpressionStep::kApply: {
         const Number a = pop_number(in);
-        left = kBinaryOperators[s.code].apply(a, left);
+        left = apply_binary(s->op, s->code, a, left);
         break;
       }
-      case ExpressionStep::kCompare: {
-        const Number a = pop_number(in);
-        left = truth((relation_of_order(compare(a, left)) & s.code) != 0);
+      case ExpressionStep::kApplyRealVariable:
+        write_pending_operand(in, left, s->code);
+        left = apply_binary(s->op, s->code, left, load_number(mem, s->address));
         break;
-      }
-      case ExpressionStep::kElementBegin:
-        check_stack_room(in);
-        check_dimensioned(in, VariableRef{s.address, s.code});
-        if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
-        ++in.expression_depth;
+      case ExpressionStep::kApplyIntegerVariable:
+        write_pending_operand(in, left, s->code);
+        left = apply_binary(s->op, s->code, left, int_value(int32_t(mem.dword(s->address))));
         break;
-      case ExpressionStep::kElementEnd: {
-        --in.expression_depth;
-        const VariableRef ref = single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(left));
-        left = load_numeric(in, ref);
+      case ExpressionStep::kApplyConstant:
+        write_pending_operand(in, left, s->code);
+        left = apply_binary(s->op, s->code, left, s->value);
         break;
-      }
+      case ExpressionStep::kNegate: left = negate(left); break;
+      case ExpressionStep::kNot: left = int_value(~to_int32(left)); break;
+      case ExpressionStep::kFunction: left = kUnaryFunctions[s->op].apply(left); break;
+      case ExpressionStep::kElementBegin: begin_element(in, *s); break;
+      case ExpressionStep::kElementEnd: left = element_value(in, *s, left); break;
+      case ExpressionStep::kElementOfRealVariable:
+        begin_element(in, *s);
+        left = element_value(in, *s, load_number(mem, s->end));
+        break;
+      case ExpressionStep::kElementOfIntegerVariable:
+        begin_element(in, *s);
+        left = element_value(in, *s, int_value(int32_t(mem.dword(s->end))));
+        break;
+      case ExpressionStep::kElementOfConstant:
+        begin_element(in, *s);
+        left = element_value(in, *s, s->value);
+        break;
     }
   }
-  return left;
+  pos = entry.end;
+  return entry.is_string ? Value::of(string) : Value::of(left);
+}
+
+// Whether the entry's steps may run now: decoded in this epoch, with room
+// for its nesting, and the stack far enough above its text that the pending
+// operands cannot land on it.
+bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t pos, uint32_t epoch) {
+  return entry.text == pos && entry.epoch == epoch && entry.compiled && in.sp >= entry.lowest_stack &&
+         in.expression_depth + 1 + entry.depth <= in.max_expression_depth;
+}
+
+// The text, and a try at decoding it for next time when the entry holds
+// nothing for it yet.
+[[gnu::noinline]] Value evaluate_and_decode(Interpreter& in, CompiledExpression& entry, uint16_t& pos,
+                                            uint32_t epoch) {
+  Nesting nesting(in);
+  const bool known = entry.text == pos && entry.epoch == epoch;
+  const uint16_t text = pos;
+  const Value v = binary_expression(in, pos, 0);
+  // Decoded from the text as it is now, so that an expression that changed
+  // its own text while it ran is decoded as it reads next time.
+  if (!known && entry.running == 0) decode_expression(in, entry, text, pos);
+  return v;
 }
 
 // evaluate() for text worth caching: the decoded steps when there are
-// some, else the text (and a try at decoding it for next time).
+// some, else the text.
 Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   CompiledExpression& entry = in.expressions.slot(pos);
-  const bool known = entry.text == pos && entry.epoch == in.mem.writes().epoch();
-  Nesting nesting(in);
-  if (known && entry.compiled) {
-    const Number v = run_expression(in, entry);
-    pos = entry.end;
-    return Value::of(v);
-  }
-  const uint16_t text = pos;
-  const Value v = binary_expression(in, pos, 0);
-  if (!known && !v.is_string) decode_expression(in, entry, text, pos);
-  return v;
+  const uint32_t epoch = in.mem.writes().epoch();
+  if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
+  return evaluate_and_decode(in, entry, pos, epoch);
 }
 
 }  // namespace

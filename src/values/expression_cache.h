@@ -1,10 +1,18 @@
-// Pre-decoded numeric expressions: the steps that evaluating the text at a
-// position performs (operands read, pending operands pushed onto the
-// machine stack, operators applied), in the order the evaluator performs
-// them, so that running the steps has exactly the memory effects of reading
-// the text again. Only expressions of plain numeric variables, decimal
-// constants and binary operators are decoded; anything else is evaluated
-// from the text every time.
+// Pre-decoded expressions: the steps that evaluating the text at a
+// position performs (room checks, operands read, pending operands pushed
+// onto the machine stack, operators applied), in the order the evaluator
+// performs them, so that running the steps has exactly the memory effects of
+// reading the text again.
+//
+// Operands the decoder does not know (FN calls, string functions,
+// indirection, TIME, ...) are "text operands": the runner evaluates them
+// from the text at their position, as the evaluator does. Such an operand
+// may run a program (an FN body) that changes what the rest of the entry
+// was derived from, or give another type or end elsewhere than the decoder saw;
+// then the runner carries on from the text, through the resume frames saved
+// for that operand: the evaluator's own nesting at that point (which
+// operator waits for its right side, which bracket or function for its
+// operand), innermost last.
 //
 // An entry is valid in the watched epoch it was made in (see
 // write_tracker.h): it watches its own text, and the variable references
@@ -21,28 +29,99 @@ namespace kvo {
 
 struct ExpressionStep {
   enum Kind : uint8_t {
-    kVariable,  // read the numeric variable at address (type code in code)
-    kConstant,  // the value
-    kPush,      // push the operand just read as pending, with operator code `code`
-    kApply,     // pop the pending operand, apply binary operator number `code`
-    kCompare,   // pop the pending operand, compare with relation bits `code`
-    kElementBegin,  // the array with descriptor at address must be dimensioned; a subscript follows
-    kElementEnd,    // read the element the subscript just read selects (type code in code)
+    // Operands, each after the room check: the value becomes the current one.
+    kRealVariable,     // the five-byte slot at address
+    kIntegerVariable,  // the four-byte integer at address
+    kConstant,         // value
+    kTextOperand,      // evaluated from the text at address, expected to end at end and to
+                       // give a string when op is 1; resume frames number code; nesting
+                       // depth offset depth
+    kStringVariable,   // the string whose descriptor is at address
+    kStringLiteral,    // the code bytes of text at address, copied to the string accumulator
+    // Binary operators: op indexes the operator table, code is the pending
+    // operand's operator code (the operator byte, or a comparison's relation).
+    kPush,                  // push the current value as pending
+    kApply,                 // pop the pending operand, apply op to it and the current value
+    kApplyRealVariable,     // push, read the real variable at address, pop, apply
+    kApplyIntegerVariable,  // push, read the integer variable at address, pop, apply
+    kApplyConstant,         // push, take value, pop, apply
+    kPushString,            // push the current string as pending
+    kConcatenate,           // the pending string and the current one
+    kCompareStrings,        // the pending string with the current one, relation code
+    // Unary operations on the current value.
+    kNegate,
+    kNot,
+    kFunction,  // the function number op of the unary function table
+    kLength,    // LEN of the current string
+    kAsc,       // ASC of the current string
+    kByteAt,    // ?: the byte at the current value's address
+    kWordAt,    // !: the four-byte integer there
+    kStringAt,  // $: the string there, up to CR, copied to the string accumulator
+    // One-subscript elements (type code in code, array descriptor at address).
+    kElementBegin,  // the array must be dimensioned; the subscript follows
+    kElementEnd,    // read the element the subscript (the current value) selects
+    // The same three steps for a subscript that is one variable (its value at
+    // end) or constant (value).
+    kElementOfRealVariable,
+    kElementOfIntegerVariable,
+    kElementOfConstant,
   };
-  Kind kind;
-  uint8_t code;
-  uint16_t address;
+  Kind kind = kConstant;
+  uint8_t op = 0;
+  uint8_t code = 0;
+  uint8_t depth = 0;
+  uint16_t address = 0;
+  uint16_t end = 0;
   Number value;
 };
 
+// One level of the evaluator's nesting around a text operand.
+struct ResumeFrame {
+  enum Kind : uint8_t {
+    kOperandOf,  // the first operand of an expression of operators above level `limit`
+    kRightOf,    // the right side of operator op (relation code), in an expression above `limit`
+    kRightOfString,  // the same with a string pending
+    kBracket,    // inside brackets
+    kNegate,     // the operand of unary minus
+    kPlus,       // the operand of unary plus
+    kNot,        // the operand of NOT
+    kFunction,   // the operand of unary function op
+    kLength,     // the operand of LEN
+    kAsc,        // the operand of ASC
+    kIndirection,  // the address operand of unary indirection op ('?', '!' or '$')
+  };
+  Kind kind = kOperandOf;
+  uint8_t limit = 0;
+  uint8_t op = 0;
+  uint8_t code = 0;
+  uint8_t depth = 0;  // the nesting depth offset the frame's own loop runs at
+};
+
+struct ResumePoint {
+  static constexpr int kMaxFrames = 8;
+  uint8_t frame_count = 0;
+  std::array<ResumeFrame, kMaxFrames> frames;
+};
+
 struct CompiledExpression {
-  static constexpr int kMaxSteps = 30;
-  uint32_t epoch = 0;  // 0: empty; kNotCompiled entries remember a failed try
+  static constexpr int kMaxSteps = 24;
+  static constexpr int kMaxResumePoints = 3;
+  uint32_t epoch = 0;  // 0: empty; entries with compiled false remember a failed try
   uint16_t text = 0;
   uint16_t end = 0;
+  // The runner's pushes stay clear of the watched text while the stack
+  // pointer is at least this.
+  uint32_t lowest_stack = 0;
   uint8_t step_count = 0;
+  uint8_t depth = 0;  // the deepest nesting depth offset the text reaches
+  uint8_t resume_count = 0;
   bool compiled = false;
+  bool is_string = false;  // the result
+  // Runs of the entry under way (an FN in a text operand may come back to
+  // it): a running entry is not decoded again.
+  uint16_t running = 0;
   std::array<ExpressionStep, kMaxSteps> steps;
+  std::array<ResumePoint, kMaxResumePoints> resumes;
 };
 
 class ExpressionCache {

@@ -1,7 +1,8 @@
 // The numeric functions: a shared 48-bit argument reduction, short
 // polynomial series evaluated with the rounded real operations, and the
 // 33-bit shift-register random-number generator. The order of operations
-// is part of the result: change it and the bit patterns change.
+// is part of the result: change it and the bit patterns change. The real
+// add and multiply are the inline ones of real_arithmetic.h throughout.
 #include "values/maths.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/workspace.h"
+#include "values/real_arithmetic.h"
 
 namespace kvo {
 
@@ -28,7 +30,14 @@ constexpr uint32_t kSqrt2Fraction = 0x3504F333;
 // more bits; both have exponent &7F.
 constexpr uint64_t kQuarterPi48 = 0xC90FDAA22169ull;
 constexpr uint64_t kLn2_48 = 0xB17217F7D1CFull;
-constexpr uint64_t kMask48 = (uint64_t(1) << 48) - 1;
+
+// k ln 2 as the rounded product of k and ln 2, for the exponents k of LN's
+// arguments: -127 to 128, by magnitude.
+constexpr std::array<Number, 129> kMultiplesOfLn2 = [] {
+  std::array<Number, 129> table{};
+  for (uint32_t k = 0; k < table.size(); ++k) table[k] = multiply_reals(real_from_unsigned(k), kLn2);
+  return table;
+}();
 
 // Series coefficients c0 ... cn, evaluated by Horner's scheme. The series
 // ends at the first coefficient after c0 with exponent &80 or more.
@@ -60,12 +69,15 @@ static_assert(ends_only_at_last(kSineSeries) && ends_only_at_last(kCosineSeries)
               ends_only_at_last(kExponentialSeries) && ends_only_at_last(kLogarithmSeries) &&
               ends_only_at_last(kArctangentSeries));
 
-template <std::size_t N>
-Number series(Number t, const std::array<Number, N>& c) {
-  Number acc = real_multiply(t, c[0]);
-  for (std::size_t k = 1; k < N; ++k) {
-    acc = real_add(acc, c[k]);
-    if (k + 1 < N) acc = real_multiply(acc, t);
+// Horner's scheme with the real operations inline, one copy per table so
+// that the coefficients are constants: the series is most of every
+// function's time.
+template <const auto& kCoefficients>
+Number series(Number t) {
+  Number acc = multiply_reals(t, kCoefficients[0]);
+  for (std::size_t k = 1; k < kCoefficients.size(); ++k) {
+    acc = add_reals(acc, kCoefficients[k]);
+    if (k + 1 < kCoefficients.size()) acc = multiply_reals(acc, t);
   }
   return acc;
 }
@@ -75,10 +87,10 @@ Number magnitude(Number real) { return Number{real.word & ~kSignBit, real.expone
 
 // SIN and COS after the octant is known: q selects the series and the sign.
 Number sine_of_octant(uint8_t q, Number r) {
-  if (q & 1) r = real_add(flip_sign(r), kQuarterPi);
-  Number r2 = real_multiply(r, r);
-  Number result = (q & 3) == 0 || (q & 3) == 3 ? real_multiply(series(r2, kSineSeries), r)
-                                               : series(r2, kCosineSeries);
+  if (q & 1) r = add_reals(flip_sign(r), kQuarterPi);
+  Number r2 = multiply_reals(r, r);
+  Number result = (q & 3) == 0 || (q & 3) == 3 ? multiply_reals(series<kSineSeries>(r2), r)
+                                               : series<kCosineSeries>(r2);
   return (q & 4) ? flip_sign(result) : result;
 }
 
@@ -111,38 +123,63 @@ Number random_fraction(const BasicMemory& mem) {
   return f;
 }
 
+// Long division of the 48-bit magnitude times 2^(exponent - &7F) by the
+// divisor, done in steps of up to 15 quotient bits (a 63-bit dividend, a
+// constant divisor: the compiler multiplies instead of dividing). The
+// quotient keeps its low 7 bits and a top bit for all the higher ones; the
+// remainder is normalised by truncation.
+template <uint64_t kDivisor>
+Reduction reduce_by(Number x) {
+  constexpr int kStep = 15;
+  uint64_t r = uint64_t(magnitude_of(x)) << 16;
+  int bits_left = x.exponent - 0x7F;
+  uint64_t q = 0;
+  bool high = false;
+  for (;;) {
+    const int step = bits_left < kStep ? bits_left : kStep;
+    const uint64_t dividend = r << step;
+    q = (q << step) | dividend / kDivisor;
+    r = dividend % kDivisor;
+    high = high || (q >> 7) != 0;
+    q &= 0x7F;
+    bits_left -= step;
+    if (bits_left == 0) break;
+  }
+  const uint8_t quotient = uint8_t(q | (high ? 0x80 : 0));
+  if (r == 0) return {quotient, kFalse};
+  const int z = __builtin_clzll(r) - 16;
+  const int e = 0x7F - z;
+  if (e <= 0) return {quotient, kFalse};
+  return {quotient, Number{uint32_t((r << z) >> 16) & ~kSignBit, uint8_t(e)}};
+}
+
 }  // namespace
 
 Reduction reduce(Number x, ReductionDivisor divisor) {
   if (x.is_zero()) return {0, kFalse};
   if (x.exponent < 0x7F) return {0, x};
-  const uint64_t d = divisor == ReductionDivisor::kQuarterPi ? kQuarterPi48 : kLn2_48;
-  uint64_t r = uint64_t(magnitude_of(x)) << 16;
-  int e = x.exponent;
-  uint8_t q = 0;
-  bool bit = r >= d;
-  if (bit) r -= d;
-  for (;;) {
-    q = uint8_t((q << 1) | (bit ? 1 : 0) | (q & 0x80));
-    if (--e < 0x7F) {
-      ++e;
-      break;
-    }
-    r <<= 1;
-    if (r > kMask48) {
-      r = (r - d) & kMask48;
-      bit = true;
-    } else {
-      bit = r >= d;
-      if (bit) r -= d;
-    }
-  }
-  if (r == 0) return {q, kFalse};
-  int z = __builtin_clzll(r) - 16;
-  e -= z;
-  if (e <= 0) return {q, kFalse};
-  return {q, Number{uint32_t((r << z) >> 16) & ~kSignBit, uint8_t(e)}};
+  return divisor == ReductionDivisor::kQuarterPi ? reduce_by<kQuarterPi48>(x) : reduce_by<kLn2_48>(x);
 }
+
+namespace {
+
+// floor(sqrt(m * 2^34)), 33 bits, for m of at least 2^30: twice the
+// integer root x of q = m * 2^32 (by Newton's method from above, starting
+// at (q / 2^64 + 1) / 2 times 2^32, never below the root), plus one where
+// that still fits.
+uint64_t root_of_shifted_mantissa(uint32_t m) {
+  const uint64_t q = uint64_t(m) << 32;
+  uint64_t x = (q >> 33) + (uint64_t(1) << 31);
+  for (;;) {
+    const uint64_t next = (x + q / x) >> 1;
+    if (next >= x) break;
+    x = next;
+  }
+  // (2x + 1)^2 <= 4q, in 64 bits: x (x + 1) < q.
+  return x * (x + 1) < q ? 2 * x + 1 : 2 * x;
+}
+
+}  // namespace
 
 // The 32-bit root of the mantissa, rounded on its 33rd bit, with the
 // exponent halved.
@@ -157,21 +194,7 @@ Number square_root(Number x) {
     ++e;
   }
   int exponent = ((e - 128) >> 1) + 128;
-  // Bit-by-bit integer root of m * 2^34 (66 bits), giving 33 bits.
-  unsigned __int128 n = static_cast<unsigned __int128>(m) << 34;
-  unsigned __int128 root = 0;
-  unsigned __int128 place = static_cast<unsigned __int128>(1) << 66;
-  while (place > n) place >>= 2;
-  while (place != 0) {
-    if (n >= root + place) {
-      n -= root + place;
-      root = (root >> 1) + place;
-    } else {
-      root >>= 1;
-    }
-    place >>= 2;
-  }
-  uint64_t s = uint64_t(root);
+  const uint64_t s = root_of_shifted_mantissa(m);
   uint64_t rounded = (s >> 1) + (s & 1);
   if (rounded >> 32) {
     rounded = kSignBit;
@@ -212,26 +235,26 @@ Number arctangent(Number x) {
     t = a;
     which = 0;
   } else if (compare(a, kSqrt2Plus1) < 0) {
-    t = real_divide(real_subtract(a, kOne), real_add(a, kOne));
+    t = real_divide(real_subtract(a, kOne), add_reals(a, kOne));
     which = 1;
   } else {
     t = real_divide(kOne, a);
     which = 2;
   }
-  Number result = real_multiply(series(real_multiply(t, t), kArctangentSeries), t);
-  if (which == 1) result = real_add(result, kQuarterPi);
-  if (which == 2) result = real_add(flip_sign(result), kHalfPi);
+  Number result = multiply_reals(series<kArctangentSeries>(multiply_reals(t, t)), t);
+  if (which == 1) result = add_reals(result, kQuarterPi);
+  if (which == 2) result = add_reals(flip_sign(result), kHalfPi);
   return is_negative(x) ? flip_sign(result) : result;
 }
 
 Number arcsine(Number x) {
   x = to_real(x);
-  Number s = square_root(real_add(flip_sign(real_multiply(x, x)), kOne));
+  Number s = square_root(add_reals(flip_sign(multiply_reals(x, x)), kOne));
   if (s.is_zero()) return is_negative(x) ? flip_sign(kHalfPi) : kHalfPi;
   return arctangent(real_divide(x, s));
 }
 
-Number arccosine(Number x) { return real_add(flip_sign(arcsine(x)), kHalfPi); }
+Number arccosine(Number x) { return add_reals(flip_sign(arcsine(x)), kHalfPi); }
 
 // e^x = e^r * 2^q with x = q ln 2 + r; the series gives e^-r.
 Number exponential(Number x) {
@@ -242,7 +265,7 @@ Number exponential(Number x) {
     if (negative) return kFalse;
     signal_error(err::kExpRange);
   }
-  Number p = series(red.remainder, kExponentialSeries);
+  Number p = series<kExponentialSeries>(red.remainder);
   if (!negative) p = real_divide(kOne, p);
   int e = p.exponent + (negative ? -int(red.quotient) : int(red.quotient));
   if (e > 255) signal_error(err::kTooBig);
@@ -263,19 +286,19 @@ Number natural_log(Number x) {
     ++k;
   }
   Number numerator = real_subtract(m, kOne);
-  Number denominator = real_add(m, kOne);
+  Number denominator = add_reals(m, kOne);
   Number t = real_divide(numerator, denominator);
-  Number result = real_multiply(series(real_multiply(t, t), kLogarithmSeries), t);
+  Number result = multiply_reals(series<kLogarithmSeries>(multiply_reals(t, t)), t);
   if (k != 0) {
-    Number scale = real_multiply(real_from_unsigned(uint32_t(k < 0 ? -k : k)), kLn2);
+    Number scale = kMultiplesOfLn2[k < 0 ? -k : k];
     if (k < 0) scale = flip_sign(scale);
-    result = real_add(result, scale);
+    result = add_reals(result, scale);
   }
   return result;
 }
 
-Number common_log(Number x) { return real_multiply(natural_log(x), kInverseLn10); }
-Number to_degrees(Number x) { return real_multiply(to_real(x), kDegreesPerRadian); }
+Number common_log(Number x) { return multiply_reals(natural_log(x), kInverseLn10); }
+Number to_degrees(Number x) { return multiply_reals(to_real(x), kDegreesPerRadian); }
 Number to_radians(Number x) { return real_divide(to_real(x), kDegreesPerRadian); }
 
 Number int_floor(Number x) {
@@ -313,7 +336,7 @@ Number random_call(BasicMemory& mem, Number n) {
   random_step(mem);
   Number f = random_fraction(mem);
   if (v == 1) return f;
-  return int_value(to_int32(real_multiply(to_real(int_value(v)), f)) + 1);
+  return int_value(to_int32(multiply_reals(to_real(int_value(v)), f)) + 1);
 }
 
 void seed_random(BasicMemory& mem, uint16_t time_low) {

@@ -36,17 +36,58 @@ inline void store_number_slot(BasicMemory& mem, uint16_t at, Number v) {
   mem.set_word_and_byte(at, v.word, v.exponent);
 }
 
-// Conversions. to_int raises "Too big" for magnitudes of 2^31 and more.
-Number to_real(Number v);
-Number to_int(Number v);
-int32_t to_int32(Number v);  // to_int(v).as_int()
+// The operations below whose commonest case (integer operands, an integer
+// result) is done inline here; the rest of each is out of line.
+Number to_int_of_real(Number real);
+Number add_beyond_int32(Number a, Number b);
+Number subtract_beyond_int32(Number a, Number b);
+Number multiply_beyond_int32(Number a, Number b);
+int compare_with_real(Number a, Number b);
 
-Number negate(Number v);
+// The exact RealValue of an unsigned 32-bit integer (0 gives the IntValue 0).
+constexpr Number real_from_unsigned(uint32_t m) {
+  if (m == 0) return kFalse;
+  const int shifts = __builtin_clz(m);
+  return Number{(m << shifts) & 0x7FFFFFFFu, uint8_t(128 + 31 - shifts)};
+}
+
+// Conversions. to_int raises "Too big" for magnitudes of 2^31 and more.
+constexpr Number to_real(Number v) {
+  if (!v.is_int() || v.word == 0) return v;
+  const bool negative = v.as_int() < 0;
+  Number r = real_from_unsigned(negative ? 0u - v.word : v.word);
+  if (negative) r.word |= 0x80000000u;
+  return r;
+}
+inline Number to_int(Number v) { return v.is_int() ? v : to_int_of_real(v); }
+inline int32_t to_int32(Number v) { return to_int(v).as_int(); }
+
+// Integers in two's complement (-2^31 stays itself), reals by the sign bit.
+constexpr Number negate(Number v) {
+  return v.is_int() ? int_value(int32_t(0u - v.word)) : Number{v.word ^ 0x80000000u, v.exponent};
+}
 
 // The binary operators of the language; errors are raised with signal_error.
-Number add(Number a, Number b);
-Number subtract(Number a, Number b);
-Number multiply(Number a, Number b);
+// Integer +, - and * that overflow 32 bits give reals.
+inline Number add(Number a, Number b) {
+  int32_t sum;
+  if ((a.exponent | b.exponent) == 0 && !__builtin_add_overflow(a.as_int(), b.as_int(), &sum)) return int_value(sum);
+  return add_beyond_int32(a, b);
+}
+inline Number subtract(Number a, Number b) {
+  int32_t difference;
+  if ((a.exponent | b.exponent) == 0 && !__builtin_sub_overflow(a.as_int(), b.as_int(), &difference))
+    return int_value(difference);
+  return subtract_beyond_int32(a, b);
+}
+inline Number multiply(Number a, Number b) {
+  int32_t product;
+  // -2^31 is no integer product: a magnitude of 2^31 becomes a real.
+  if ((a.exponent | b.exponent) == 0 && !__builtin_mul_overflow(a.as_int(), b.as_int(), &product) &&
+      product != INT32_MIN)
+    return int_value(product);
+  return multiply_beyond_int32(a, b);
+}
 Number divide(Number a, Number b);
 Number power(Number a, Number b);
 Number int_divide(Number a, Number b);     // DIV
@@ -56,7 +97,10 @@ Number bit_or(Number a, Number b);
 Number bit_eor(Number a, Number b);
 
 // -1, 0 or 1 as a is below, equal to or above b.
-int compare(Number a, Number b);
+inline int compare(Number a, Number b) {
+  if ((a.exponent | b.exponent) != 0) return compare_with_real(a, b);
+  return (a.as_int() > b.as_int()) - (a.as_int() < b.as_int());
+}
 
 // The real operations alone, for callers that already hold reals (the maths
 // functions, number conversion). Each operand must be a RealValue or the
@@ -65,9 +109,6 @@ Number real_add(Number a, Number b);
 Number real_subtract(Number a, Number b);
 Number real_multiply(Number a, Number b);
 Number real_divide(Number a, Number b);
-
-// The exact RealValue of an unsigned 32-bit integer (0 gives the IntValue 0).
-Number real_from_unsigned(uint32_t m);
 
 // Bit-level views of a value.
 constexpr uint32_t kSignBit = 0x80000000u;

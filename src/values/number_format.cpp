@@ -189,6 +189,18 @@ uint64_t scale_to_ten_digits(Number v, int& d) {
   return e >= 0x9F ? m << (e - 0x9F) : m >> (0x9F - e);
 }
 
+// The same for an integer's magnitude, without the real operations: a
+// 32-bit integer is exact as a real and every scaling step above keeps it
+// exact, so N is the magnitude's digits followed by zeros to ten digits.
+uint64_t integer_to_ten_digits(uint32_t magnitude, int& d) {
+  uint64_t n = magnitude;
+  while (n < 1000000000u) {
+    n *= 10;
+    --d;
+  }
+  return n;
+}
+
 // Drops the r lowest digits of n (rounding on the last of them), then keeps
 // the remaining digits without trailing zeros.
 DigitString round_digits(uint64_t n, int d, int r) {
@@ -322,17 +334,17 @@ FormatSpec str_format_spec(uint32_t print_format) {
 
 std::size_t format_number(Number v, FormatSpec spec, uint8_t* out) {
   Writer w{out};
-  v = to_real(v);
-  if (is_negative(v)) {
-    w.put('-');
-    v.word &= ~kSignBit;
-  }
+  const bool integer = v.is_int();
+  if (!integer) v = to_real(v);
+  if (is_negative(v)) w.put('-');
   DigitString ds;
   if (v.is_zero()) {
     ds.p = 1;  // the single digit 0, which is not kept
   } else {
     int d = 0;
-    uint64_t n = scale_to_ten_digits(v, d);
+    const uint32_t word = v.word;
+    const uint64_t n = integer ? integer_to_ten_digits(int32_t(word) < 0 ? 0u - word : word, d)
+                               : scale_to_ten_digits(Number{word & ~kSignBit, v.exponent}, d);
     ds = round_digits(n, d, rounding_position(spec, d));
   }
   int n = spec.digits;

@@ -66,9 +66,15 @@ Value string_function(Interpreter& in, uint16_t& pos) {
   if (n == 0) return Value::of(StringRef{kStringAccumulator, 0});
   if (n == 1 || s.length == 0) return Value::of(s);
   if (n * s.length > kMaxStringLength) signal_error(err::kStringTooLong);
+  const unsigned total = n * s.length;
   in.mem.copy(kStringAccumulator, s.address, s.length);
-  for (int i = 1; i < n; ++i) in.mem.copy(uint16_t(kStringAccumulator + i * s.length), kStringAccumulator, s.length);
-  return Value::of(StringRef{kStringAccumulator, uint8_t(n * s.length)});
+  // The copies made so far double each time: the same bytes in a few moves.
+  for (unsigned done = s.length; done < total;) {
+    const unsigned more = done < total - done ? done : total - done;
+    in.mem.copy(uint16_t(kStringAccumulator + done), kStringAccumulator, more);
+    done += more;
+  }
+  return Value::of(StringRef{kStringAccumulator, uint8_t(total)});
 }
 
 // The haystack stays on the stack; the needle joins it while a start

@@ -104,11 +104,8 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
   const bool cacheable = in.caches.enabled() && is_cached_text(pos, in.sp);
   if (cacheable) {
     if (const NameCacheEntry* e = in.caches.name_at(mem.writes(), pos)) {
-      result.status = LookupStatus::kFound;
-      result.ref = {e->value, e->type};
-      result.is_array = e->is_array;
       pos = e->end;
-      return result;
+      return found_lookup({e->value, e->type}, e->is_array);
     }
   }
   if (is_static_integer(mem, pos)) {
@@ -147,20 +144,12 @@ Lookup find_variable(Interpreter& in, uint16_t& pos) {
   if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
     const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
     if (e != nullptr && e->plain) {
-      Lookup result;
-      result.status = LookupStatus::kFound;
-      result.ref = {e->value, e->type};
       pos = e->end;
-      return result;
+      return found_lookup({e->value, e->type});
     }
   }
   const uint8_t c = in.mem.byte(pos);
-  if (c == '?' || c == '!' || c == '$') {
-    Lookup result;
-    result.status = LookupStatus::kFound;
-    result.ref = unary_indirection(in, pos);
-    return result;
-  }
+  if (c == '?' || c == '!' || c == '$') return found_lookup(unary_indirection(in, pos));
   Lookup result = find_name(in, pos);
   if (result.status == LookupStatus::kNotFound) {
     // v?o and v!o need v's value: an unknown numeric v cannot be used
@@ -205,22 +194,7 @@ VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos) {
   return ref;
 }
 
-Number load_numeric(const Interpreter& in, VariableRef ref) {
-  switch (ref.type) {
-    case type_code::kByte: return int_value(in.mem.byte(ref.address));
-    case type_code::kInteger: return int_value(int32_t(in.mem.dword(ref.address)));
-    default: return load_number(in.mem, ref.address);
-  }
-}
-
-void store_number(Interpreter& in, VariableRef ref, Number v) {
-  switch (ref.type) {
-    case type_code::kReal: store_number_slot(in.mem, ref.address, v); return;
-    case type_code::kInteger: in.mem.set_dword(ref.address, uint32_t(to_int32(v))); return;
-    case type_code::kByte: in.mem.set_byte(ref.address, uint8_t(to_int32(v))); return;
-    default: signal_error(err::kTypeMismatch);
-  }
-}
+void number_into_string_reference() { signal_error(err::kTypeMismatch); }
 
 void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t length) {
   BasicMemory& mem = in.mem;

@@ -17,6 +17,7 @@
 //   been reserved). The text has no terminator.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "core/interpreter.h"
@@ -75,6 +76,14 @@ struct Lookup {
 };
 static_assert(sizeof(Lookup) == 8);
 
+// A found reference built as one 64-bit value: filling the struct field by
+// field and reading it back whole (as the caller's register) stalls on the
+// store buffer.
+inline Lookup found_lookup(VariableRef ref, bool is_array = false) {
+  static_assert(uint8_t(LookupStatus::kFound) == 0);
+  return std::bit_cast<Lookup>(uint64_t(ref.address) | uint64_t(ref.type) << 16 | uint64_t(is_array) << 56);
+}
+
 // Full lvalue lookup at pos (spaces already skipped): static integers,
 // dynamic variables, array elements (subscripts evaluated), unary
 // indirection (leading '?', '!', '$') and binary indirection (a numeric
@@ -95,10 +104,20 @@ VariableRef create_variable(Interpreter& in, uint16_t& pos, uint16_t link);
 // "Array". A text that is no name gives "Syntax error".
 VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos);
 
+// "Type mismatch": a number stored at a string reference.
+[[noreturn]] void number_into_string_reference();
+
 // Store a number at a reference: real slot as is; integer by to_int ("Too
 // big"); byte by the low 8 bits of to_int. A string reference is a "Type
-// mismatch".
-void store_number(Interpreter& in, VariableRef ref, Number v);
+// mismatch". Inline: every assignment and NEXT stores through it.
+inline void store_number(Interpreter& in, VariableRef ref, Number v) {
+  switch (ref.type) {
+    case type_code::kReal: store_number_slot(in.mem, ref.address, v); return;
+    case type_code::kInteger: in.mem.set_dword(ref.address, uint32_t(to_int32(v))); return;
+    case type_code::kByte: in.mem.set_byte(ref.address, uint8_t(to_int32(v))); return;
+    default: number_into_string_reference();
+  }
+}
 
 // Store the length bytes at source into a string reference: a descriptor by
 // the allocation rule (reuse the block, grow it in place while it is the last
@@ -108,7 +127,13 @@ void store_number(Interpreter& in, VariableRef ref, Number v);
 void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t length);
 
 // The value a numeric reference holds (byte, integer or real slot).
-Number load_numeric(const Interpreter& in, VariableRef ref);
+inline Number load_numeric(const Interpreter& in, VariableRef ref) {
+  switch (ref.type) {
+    case type_code::kByte: return int_value(in.mem.byte(ref.address));
+    case type_code::kInteger: return int_value(int32_t(in.mem.dword(ref.address)));
+    default: return load_number(in.mem, ref.address);
+  }
+}
 
 // The assignment statement, LET or implicit: pos at the statement's first
 // byte (a LET token there is skipped, so the LET handler may pass either

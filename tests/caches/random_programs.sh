@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
-# jump with GOTO, GOSUB and IF, call a PROC and an FN with parameters and
-# LOCALs, and poke their own text, line numbers, variable records and the
-# formal names of their definitions; then a line is typed into the program
-# and it is listed and run again. Each is run with the caches on and off
-# and compared (transcript and memory) by compare_caches.sh.
+# slice strings, nest brackets, functions and FN calls, jump with GOTO,
+# GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT and REPEAT/UNTIL, call a
+# PROC and an FN with parameters and LOCALs, and poke their own text (digits,
+# operators, brackets), line numbers (and the line-number tokens of their
+# jumps), variable records and the formal names of their definitions; each
+# is run with the caches on and off and compared (transcript and memory) by
+# compare_caches.sh, then a line is typed into it and it is listed and run
+# again.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
 set -u
 exe=$1; count=${2:-24}; seed=${3:-1}
@@ -15,26 +18,36 @@ work=${KEEP_DIR:-$(mktemp -d)}; [ -z "${KEEP_DIR:-}" ] && trap 'rm -rf "$work"' 
 pick() { local a=("$@"); echo "${a[RANDOM % ${#a[@]}]}"; }
 names=(A B AB ALPHA BETA Z9 A% B% C1% N% S$ T$)
 num_names=(A B AB ALPHA BETA Z9 A% B% C1% N%)
+# Operands nest (brackets, unary minus, functions, FN calls, indirection) to a depth.
 operand() {
-  case $((RANDOM % 5)) in
+  local depth=${1:-0} n=5
+  [ "$depth" -lt 2 ] && n=12
+  case $((RANDOM % n)) in
     0) echo $((RANDOM % 100)) ;;
     1) echo "$(( RANDOM % 50 )).$(( RANDOM % 10 ))" ;;
     2) echo "M($((RANDOM % 6)))" ;;
+    5) echo "($(expression $((depth + 1))))" ;;
+    6) echo "-$(operand $((depth + 1)))" ;;
+    7) echo "$(pick ABS INT SGN NOT)($(expression $((depth + 1))))" ;;
+    8) echo "FNf($(expression $((depth + 1))))" ;;
+    9) echo "&$(pick 1F A0 7FFF)" ;;
+    10) echo "M(ABS($(operand $((depth + 1)))) MOD 6)" ;;
+    11) echo "$(pick '?' '!')(PAGE+$((RANDOM % 100)))" ;;
     *) pick "${num_names[@]}" ;;
   esac
 }
 expression() {
-  local e; e=$(operand)
-  for _ in $(seq $((RANDOM % 3))); do e="$e$(pick + - '*' ' AND ' ' OR ')$(operand)"; done
+  local depth=${1:-0} e; e=$(operand "$depth")
+  for _ in $(seq $((RANDOM % 3))); do e="$e$(pick + - '*' / ' AND ' ' OR ' ' DIV ' '<' '>=')$(operand "$depth")"; done
   echo "$e"
 }
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 20)) in
+  case $((RANDOM % 30)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
-    4) echo "S\$=S\$+\"$(pick x y z)\":IF LEN S\$>20 THEN S\$=\"\"" ;;
+    4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
     5) echo "IF $(operand)>$(operand) THEN PRINT \"T\";$(operand) ELSE PRINT \"F\"" ;;
     6) echo "G%=G%+1:IF G%<40 THEN GOSUB $((100 + 10 * (RANDOM % n)))" ;;
     7) echo "H%=H%+1:IF H%<60 THEN GOTO $((100 + 10 * (RANDOM % n)))" ;;
@@ -48,11 +61,21 @@ statement() {
     # The definitions are the program's last lines: A and B swap there.
     15) echo "P%=TOP-$((1 + RANDOM % 70)):IF ?P%=65 OR ?P%=66 THEN ?P%=131-?P%" ;;
     16) echo "PROCq(FNr($(operand),B%),S\$+T\$)" ;;
+    17) echo "U\$=MID\$(S\$+T\$,$((RANDOM % 5)),$((RANDOM % 4)))+STRING\$($((RANDOM % 4)),T\$):PRINT LEFT\$(U\$,2);RIGHT\$(S\$,1);INSTR(S\$+T\$,\"$(pick x y t)\")" ;;
+    18) echo "PRINT $(operand),STR\$($(operand)*$(operand));VAL(T\$+\"$((RANDOM % 10))\")" ;;
+    19) echo "FOR $(pick F FF F%)=$((RANDOM % 20)) TO $((RANDOM % 20)) STEP $(pick 1 2 -1):M($((RANDOM % 6)))=M($((RANDOM % 6)))+1:NEXT" ;;
+    20) echo "FOR I%=1 TO $((RANDOM % 4)):FOR J=I% TO 3:$(pick "${num_names[@]}")=I%*J:NEXT $(pick J "J,I%" I%)" ;;
+    21) echo "Q%=0:REPEAT Q%=Q%+1:M(Q% MOD 6)=$(expression):UNTIL Q%>=$((RANDOM % 4))" ;;
+    22) echo "IF $(operand)<$(operand) THEN $(pick "${num_names[@]}")=$(expression) ELSE $(pick "${num_names[@]}")=$(expression)" ;;
+    23) echo "IF $(expression) THEN K%=K%+1:IF K%<30 THEN $((100 + 10 * (RANDOM % n))) ELSE PRINT \"K\";K%" ;;
+    24) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=&8D THEN ?(P%+2)=(?(P%+2) AND &70) OR $(pick 64 74 84 94 104 114)" ;;
+    25) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=42 OR ?P%=47 THEN ?P%=89-?P%" ;;
+    26) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%=40 OR ?P%=41 THEN ?P%=81-?P%" ;;
     # Writes of the bytes already there, a word at a time at any place.
-    17) echo "P%=PAGE+$((RANDOM % 200)):P%!0=P%!0" ;;
-    18) echo "P%=TOP-$((1 + RANDOM % 70)):?P%=?P%:P%!1=P%!1" ;;
+    27) echo "P%=PAGE+$((RANDOM % 200)):P%!0=P%!0" ;;
+    28) echo "P%=TOP-$((1 + RANDOM % 70)):?P%=?P%:P%!1=P%!1" ;;
     # Now and then the last line's CR overwritten: the typed line finds a bad program.
-    19) echo "IF G%+H%>$((40 + RANDOM % 40)) THEN ?(TOP-4)=32" ;;
+    29) echo "IF G%+H%>$((40 + RANDOM % 40)) THEN ?(TOP-4)=32" ;;
   esac
 }
 
@@ -62,15 +85,16 @@ for ((i = 0; i < count; ++i)); do
   prog=$work/random$((seed + i)).bas
   lines=$((6 + RANDOM % 10))
   {
-    echo "10 DIM M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0"
+    echo "10 DIM M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0:K%=0"
     echo "20 ON ERROR PRINT \"E\";ERR;\" \";ERL:END"
     for ((l = 0; l < lines; ++l)); do
       echo "$((100 + 10 * l)) $(statement "$lines"):$(statement "$lines")"
     done
     echo "$((100 + 10 * lines)) PRINT \"end\":END"
     echo "$((110 + 10 * lines)) RETURN"
-    echo "$((120 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
-    echo "$((130 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
+    echo "$((120 + 10 * lines)) DEF FNf(Q)=Q*2-1+G%"
+    echo "$((130 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
+    echo "$((140 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
     # A line typed after a run that may have written into the program,
     # then the program listed and run again.
     echo "RUN"

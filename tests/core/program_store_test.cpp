@@ -9,6 +9,8 @@
 #include "core/program_store.h"
 #include "core/startup.h"
 #include "core/tokeniser.h"
+#include "core/tokens.h"
+#include "exec/procedures.h"
 
 namespace kvo {
 namespace {
@@ -158,6 +160,25 @@ TEST_F(ProgramStoreTest, CheckedProgramNeedsTheSamePageTopAndCaches) {
   EXPECT_FALSE(in.caches.program_unchanged(writes, page, in.ws.top()));
   type_line(30, "PRINT 3");
   EXPECT_TRUE(in.caches.program_unchanged(writes, page, in.ws.top()));
+}
+
+// Length bytes that lead the search round memory for ever (every byte 1,
+// every line number below the one sought) end it: the line is not there.
+TEST_F(ProgramStoreTest, ALineSearchRoundDamagedMemoryEnds) {
+  for (bool cached : {false, true}) {
+    in.caches.set_enabled(cached);
+    in.mem.fill(0, 0x10000, 1);
+    EXPECT_FALSE(find_line(in, 0xFFFF).found) << cached;
+  }
+}
+
+// The same for the searches for DATA and DEF lines: memory full of one-byte
+// lines of DEF, none of them a definition, ends the search.
+TEST_F(ProgramStoreTest, TokenSearchesRoundDamagedMemoryEnd) {
+  in.mem.fill(0, 0x10000, 1);
+  EXPECT_EQ(find_token_line(in, 0xDC, in.ws.page()), 0);
+  in.mem.fill(0, 0x10000, tok::kDef);
+  register_definitions(in);
 }
 
 }  // namespace

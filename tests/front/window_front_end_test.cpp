@@ -8,9 +8,7 @@
 #include <thread>
 
 #include "front/window_layout.h"
-#ifdef KVO_HAVE_SDL2
-#include <SDL.h>
-#endif
+#include "front/sdl_library.h"
 #include "pc/pc_model.h"
 #include "pc/video/render.h"
 
@@ -20,7 +18,7 @@ namespace {
 class WindowFrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!window_available()) GTEST_SKIP() << "built without SDL2";
+    if (!window_available()) GTEST_SKIP() << "no SDL2 in this build or on this machine";
 #ifdef __SANITIZE_ADDRESS__
     // The drivers SDL loads and unloads leave allocations LeakSanitizer
     // cannot attribute (no code of ours); the plain build runs these.
@@ -97,7 +95,7 @@ TEST_F(WindowFrontEndTest, ShowsTheFrameInTextAndGraphicsModes) {
 TEST_F(WindowFrontEndTest, ClosingTheWindowEndsTheKeysAndStopsMachineCode) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  sdl_library()->PushEvent(&quit);
   window.run();  // returns once closed
   EXPECT_TRUE(window.closed());
   EXPECT_TRUE(pc.stop_request.load());

@@ -123,6 +123,8 @@ const ScrollCase kScrollCases[] = {
     {"UpTwoInsideRect", true, 2, 2, 10, 6, 20, "ABEFG..HIJKLMNOPQRSTUVWXY", 15},
     {"UpOutsideRectUntouched", true, 2, 2, 10, 6, 20, "ABCDEFGHIJKLMNOPQRSTUVWXY", 9},
     {"DownOneInsideRect", false, 1, 20, 0, 24, 5, "ABCDEFGHIJKLMNOPQRST.UVWX", 0},
+    {"DownTwoWholeRows", false, 2, 3, 0, 10, 79, "ABC..DEFGHILMNOPQRSTUVWXY", 79},
+    {"UpThreeWholeRows", true, 3, 3, 0, 10, 79, "ABCGHIJK...LMNOPQRSTUVWXY", 0},
     {"ZeroLinesBlanks", true, 0, 1, 0, 3, 79, "A...EFGHIJKLMNOPQRSTUVWXY", 40},
     {"TooManyLinesBlanks", false, 9, 1, 0, 3, 79, "A...EFGHIJKLMNOPQRSTUVWXY", 40},
     {"CornersClippedToScreen", true, 1, 23, 0, 200, 200, "ABCDEFGHIJKLMNOPQRSTUVWY.", 79},

@@ -55,6 +55,13 @@ TEST(WriteTracker, WatchesAndWritesMeetExactly) {
            {0x8000, 0x20000, 0x8001, 1, true},   // more than that, clamped
            {0x1000, 0x1000, 0x0FFF, 2, true},    // last byte before meets first
            {0x1000, 0x1000, 0x2000, 0xF000, false},
+           // unaligned ends: the last byte and its neighbours
+           {0x1041, 1, 0x1003, 0x3F, true},
+           {0x1042, 1, 0x1003, 0x3F, false},
+           {0x1002, 1, 0x1003, 0x3F, false},
+           {0x1003, 1, 0x1003, 0x1, true},
+           {0x7777, 1, 0x0005, 0x10000, true},
+           {0x0004, 1, 0x0005, 0x10000, true},
            {0x5000, 0, 0x5000, 1, false},        // nothing watched
            {0x5000, 1, 0x5000, 0, false}}) {     // nothing written
     WriteTracker t;

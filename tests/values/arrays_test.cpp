@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "values/basic_text_fixture.h"
 
 namespace kvo::test {
@@ -145,6 +147,58 @@ TEST_F(ArraysTest, DimSpaceNearTheStack) {
   in.sp = 0x10000;
   in.ws.set_heap_top(0xFD00);
   EXPECT_EQ(dim_error("B 300"), err::kDimSpace);  // end at &FE00 or beyond
+}
+
+// Elements in program text, evaluated twice at the same place so that the
+// caches know their names, constants and subscript expressions the second
+// time: values, errors and where the reading stops are those of the
+// evaluation with the caches off.
+TEST_F(ArraysTest, ElementsInCachedTextActAsWithoutCaches) {
+  dim("A%(3,4),R(5)");
+  let("A%(2,3)=23");
+  let("A%(3,2)=32");
+  let("A%(1,3)=13");
+  let("A%(3,4)=34");
+  let("R(2)=2.5");
+  let("I%=2");
+  let("J%=3");
+  let("X=1.75");
+  let("B=1E10");
+  let("N%=-1");
+  let("S$=\"A\"");
+  const char* const cases[] = {
+      "A%(I%,J%)",   "A%(3,4)",       "A%(X,J%)",    "A%(I%,J%)+A%(J%,I%)", "R(I%)*2", "A%(J%,I%)=32",
+      "A%(B,1)",     "A%(4,0)",       "A%(N%,0)",    "A%(I%)",              "A%(I%,J%,1)",
+      "A%(I% ,J%)",  "A%(S$,1)",      "A%(Q%,1)",    "A%(1,3)",
+  };
+  constexpr uint16_t kProgramText = 0x0800;  // text the caches serve
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    struct Outcome {
+      int error;
+      Number value;
+      uint16_t stop;
+    };
+    std::vector<Outcome> outcomes;
+    for (const bool caches : {false, true}) {
+      in.caches.set_enabled(caches);
+      put(text, kProgramText);  // once: writing the text again would retire the entries
+      for (int time = 0; time < 2; ++time) {
+        Outcome o{};
+        o.error = error_of([&] {
+          pos = kProgramText;
+          o.value = evaluate_number(in, pos);
+        });
+        o.stop = pos;
+        outcomes.push_back(o);
+      }
+    }
+    for (const Outcome& o : outcomes) {
+      EXPECT_EQ(o.error, outcomes[0].error);
+      EXPECT_EQ(o.value, outcomes[0].value);
+      EXPECT_EQ(o.stop, outcomes[0].stop);
+    }
+  }
 }
 
 }  // namespace

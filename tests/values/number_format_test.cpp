@@ -111,6 +111,24 @@ TEST(NumberFormat, FormatsAsAtPercentSelects) {
   EXPECT_EQ(format(R(0xFF, 0x7FFFFFFF), 0x90A), "3.40282367E38");
 }
 
+// An integer is written exactly as the same value held as a real, in every
+// format and digit count: boundaries, digit-count edges, values that round
+// up at nine digits, and a spread of others.
+TEST(NumberFormat, IntegersAreWrittenAsTheEqualReal) {
+  std::vector<int32_t> values = {1, -1, 9, 10, 99, 100, 999999999, 1000000000, 999999995, 999999994,
+                                 123456789, 1234567890, 2147483647, INT32_MIN, -2147483647, 100000000,
+                                 99999999, 5, 50, 12345, -9876543};
+  for (uint32_t v = 7; v < 0x80000000u; v = v * 3 + 1) values.push_back(int32_t(v));
+  for (int32_t v = 1; v < 1000000000; v *= 10) values.insert(values.end(), {v - 1, v + 1, -v, 5 * v});
+  const int32_t formats[] = {0x90A, 0xA, 0x20A, 0x10A, 0x20900, 0x20100, 0x2030A, 0x1050A, 0x100A, 0x10A0A, 0xFF0A};
+  for (const int32_t v : values) {
+    for (const int32_t print_format : formats) {
+      SCOPED_TRACE(std::to_string(v) + " with @%=" + std::to_string(print_format));
+      EXPECT_EQ(format(I(v), print_format), format(to_real(I(v)), print_format));
+    }
+  }
+}
+
 TEST(NumberFormat, HugeDigitCountsStayWithinAString) {
   uint8_t buf[kMaxNumberText];
   std::size_t n = format_number(value_of("1/3"), FormatSpec{NumberFormat::kExponent, 255}, buf);

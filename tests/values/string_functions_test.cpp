@@ -20,13 +20,18 @@ TEST_F(StringFunctionsTest, Results) {
       {MID + "\"ABCDE\",2,2)", "BC"},     {MID + "\"ABCDE\",0,2)", "AB"},     {MID + "\"ABCDE\",6)", ""},
       {MID + "\"ABCDE\",5,9)", "E"},      {STRING + "3,\"AB\")", "ABABAB"},   {STRING + "0,\"AB\")", ""},
       {STRING + "5,\"\")", ""},           {STRING + "1,\"AB\")", "AB"},
+      {STRING + "7,\"-\")", "-------"},  {STRING + "5,\"ABC\")", "ABCABCABCABCABC"},
+      {STRING + "2,\"XY\"+\"Z\")", "XYZXYZ"},
       {LEFT + MID + "\"ABCDE\",2),3)", "BCD"},
       // Later arguments may use the accumulator without disturbing the string.
       {MID + "\"ABCDE\",2," + LEN + "\"XY\")", "BC"},
       {LEFT + "\"ABCDE\"," + LEN + "\"XYZ\")+\"!\"", "ABC!"},
   };
   for (const auto& c : cases) EXPECT_EQ(string(c.text), c.result) << c.text;
-  EXPECT_EQ(string(STRING + "85,\"ABC\")").size(), 255u);
+  std::string abc85;
+  for (int i = 0; i < 85; ++i) abc85 += "ABC";
+  EXPECT_EQ(string(STRING + "85,\"ABC\")"), abc85);
+  EXPECT_EQ(string(STRING + "255,\"Q\")"), std::string(255, 'Q'));
   EXPECT_EQ(eval_error(STRING + "128,\"AB\")"), 19);
 }
 

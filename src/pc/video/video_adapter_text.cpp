@@ -51,6 +51,20 @@ void VideoAdapter::scroll(bool up, uint8_t lines, uint8_t top, uint8_t left, uin
   const unsigned height = unsigned(bottom - top) + 1;
   const unsigned width = unsigned(right - left) + 1;
   const unsigned n = (lines == 0 || lines >= height) ? height : lines;
+  if (mode_->is_text() && width == mode_->columns) {
+    // Whole text rows lie one after another: one move for all of them.
+    const unsigned row_bytes = width * 2;
+    uint8_t* rows = &store_->text[page_base(page) + top * row_bytes];
+    const unsigned kept = height - n;
+    if (up) {
+      std::memmove(rows, rows + n * row_bytes, kept * row_bytes);
+      for (unsigned r = bottom + 1 - n; r <= bottom; ++r) fill_cell_row(page, r, left, width, fill);
+    } else {
+      std::memmove(rows + n * row_bytes, rows, kept * row_bytes);
+      for (unsigned r = top; r < top + n; ++r) fill_cell_row(page, r, left, width, fill);
+    }
+    return;
+  }
   if (up) {
     for (unsigned r = top; r + n <= bottom; ++r) copy_cell_row(page, r, r + n, left, width);
     for (unsigned r = bottom + 1 - n; r <= bottom; ++r) fill_cell_row(page, r, left, width, fill);
@@ -123,18 +137,21 @@ TextCell VideoAdapter::read_cell(uint8_t page) const {
 void VideoAdapter::write_chars(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count,
                                bool keep_attribute) {
   if (!page_exists(page)) return;
+  const VideoMode& m = *mode_;
   const CursorPosition pos = cursor_[page & 7];
-  const unsigned cells = unsigned(mode_->columns) * mode_->rows;
-  unsigned index = unsigned(pos.row) * mode_->columns + pos.column;
-  for (unsigned i = 0; i < count && index < cells; ++i, ++index) {
-    if (mode_->is_text()) {
-      uint32_t at = page_base(page) + index * 2;
-      store_->text[at] = ch;
-      if (!keep_attribute) store_->text[at + 1] = attr;
-    } else {
-      draw_glyph(page, index % mode_->columns, index / mode_->columns, ch, attr);
+  const unsigned cells = unsigned(m.columns) * m.rows;
+  unsigned index = unsigned(pos.row) * m.columns + pos.column;
+  if (index >= cells) return;
+  const unsigned n = count < cells - index ? count : cells - index;
+  if (m.is_text()) {
+    uint8_t* cell = &store_->text[page_base(page) + index * 2];
+    for (unsigned i = 0; i < n; ++i) {
+      cell[2 * i] = ch;
+      if (!keep_attribute) cell[2 * i + 1] = attr;
     }
+    return;
   }
+  for (unsigned i = 0; i < n; ++i, ++index) draw_glyph(page, index % m.columns, index / m.columns, ch, attr);
 }
 
 // The glyph's pixels in the colour's low bits; the rest of the cell becomes

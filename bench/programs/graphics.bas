@@ -1,0 +1,16 @@
+100 REM Graphics loop in MODE 1: lines, points, rectangles, triangles and circles by PLOT codes
+110 N%=4000
+120 MODE 1
+130 C%=0: S%=7
+140 FOR I%=1 TO N%
+150 S%=(S%*75+74) MOD 65537: X%=S% MOD 560: S%=(S%*75+74) MOD 65537: Y%=S% MOD 340
+160 GCOL 0,I% MOD 4
+170 MOVE X%,Y%: DRAW 639-X%,399-Y%
+180 PLOT 69,X%,399-Y%
+190 MOVE X%,Y%: PLOT 101,X%+40,Y%+30
+200 MOVE X%,Y%: MOVE X%+60,Y%: PLOT 85,X%+30,Y%+50
+210 MOVE X%+20,Y%+20: PLOT 145,16,0
+220 C%=(C%+X%*3+Y%) MOD 1000003
+230 NEXT I%
+240 PRINT "GRAPHICS ";C%
+250 END

@@ -1,0 +1,15 @@
+100 REM Integer loops: Collatz steps by REPEAT/UNTIL with MOD, DIV and AND, and Euclid's GCD
+110 N%=60000
+120 C%=0
+130 FOR I%=1 TO N%
+140 K%=I%: T%=0
+150 REPEAT
+160 IF K% AND 1 THEN K%=K%*3+1 ELSE K%=K% DIV 2
+170 T%=T%+1
+180 UNTIL K%=1
+190 A%=I%: B%=1000
+200 REPEAT R%=A% MOD B%: A%=B%: B%=R%: UNTIL B%=0
+210 C%=C%+T%+A%
+220 NEXT I%
+230 PRINT "INTLOOP ";C%
+240 END

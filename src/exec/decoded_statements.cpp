@@ -1,0 +1,340 @@
+#include "exec/decoded_statements.h"
+
+#include "core/errors.h"
+#include "core/line_numbers.h"
+#include "core/program_store.h"
+#include "core/text_caches.h"
+#include "core/tokens.h"
+#include "exec/control_flow.h"
+#include "exec/control_stack.h"
+#include "exec/machine_stack.h"
+#include "exec/statement_loop.h"
+#include "values/evaluator.h"
+#include "values/indirection.h"
+#include "values/variables.h"
+
+namespace kvo {
+namespace {
+
+// The longest stretch of text a decoder reads for a branch: a line holds
+// at most 255 bytes.
+constexpr uint32_t kMaxBranchScan = 256;
+
+// Watches the bytes from first to last, both included.
+void watch_span(const Interpreter& in, uint16_t first, uint16_t last) {
+  in.mem.writes().watch(first, uint32_t(uint16_t(last - first)) + 1);
+}
+
+// The variable (or array, for an element) named at pos, as the name cache
+// holds it once find_name has found it: nullptr when the name is not a
+// found plain name or array name.
+const NameCacheEntry* found_name(Interpreter& in, uint16_t pos) {
+  const uint8_t c = in.mem.byte(pos);
+  if (!is_name_start_char(c) && c != '@') return nullptr;
+  uint16_t p = pos;
+  if (!find_name(in, p).found()) return nullptr;
+  const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
+  if (e == nullptr || !(e->plain || e->is_array)) return nullptr;
+  return e;
+}
+
+// found_name for a numeric variable or array.
+const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
+  const NameCacheEntry* e = found_name(in, pos);
+  return e != nullptr && !is_string_type(e->type) ? e : nullptr;
+}
+
+// `name = ...` or `name(...) = ...` (numeric arrays only) from statement
+// (its first byte, maybe LET) with the name at pos.
+DecodedKind decode_assignment(Interpreter& in, DecodedStatement& d, uint16_t statement, uint16_t pos) {
+  const NameCacheEntry* e = found_name(in, pos);
+  if (e == nullptr || (e->is_array && is_string_type(e->type))) return DecodedKind::kText;
+  d.address = e->value;
+  d.type = e->type;
+  if (e->is_array) {
+    d.operand = uint16_t(e->end + 1);
+    watch_span(in, statement, e->end);
+    return DecodedKind::kAssignElement;
+  }
+  const uint16_t equals = after_spaces(in.mem, e->end);
+  if (in.mem.byte(equals) != '=') return DecodedKind::kText;
+  d.operand = uint16_t(equals + 1);
+  watch_span(in, statement, equals);
+  return is_string_type(e->type) ? DecodedKind::kAssignString : DecodedKind::kAssignNumber;
+}
+
+// GOTO or GOSUB with a line-number token that ends the statement and names
+// an existing line.
+DecodedKind decode_jump(Interpreter& in, DecodedStatement& d, uint16_t statement, DecodedKind kind) {
+  const uint16_t operand = after_spaces(in.mem, uint16_t(statement + 1));
+  if (in.mem.byte(operand) != tok::kLineNumber) return DecodedKind::kText;
+  uint16_t after = uint16_t(operand + 1);
+  const uint16_t number = decode_line_number(in.mem, after);
+  uint16_t end = after;
+  if (!end_of_statement(in, end)) return DecodedKind::kText;
+  const LineSearch line = find_line(in, number);
+  if (!line.found) return DecodedKind::kText;
+  d.target = line.position;
+  d.after = after;
+  watch_span(in, statement, end);
+  return kind;
+}
+
+// NEXT, or NEXT and one plain numeric variable, not followed by a comma.
+DecodedKind decode_next(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  const uint16_t operand = after_spaces(in.mem, uint16_t(statement + 1));
+  uint16_t end = operand;
+  if (end_of_statement(in, end)) {
+    d.named = false;
+  } else {
+    const NameCacheEntry* e = numeric_name(in, operand);
+    if (e == nullptr || !e->plain) return DecodedKind::kText;
+    d.named = true;
+    d.address = e->value;
+    end = after_spaces(in.mem, e->end);
+    if (in.mem.byte(end) == ',') return DecodedKind::kText;
+  }
+  d.target = end;
+  watch_span(in, statement, end);
+  return DecodedKind::kNext;
+}
+
+// FOR and a plain numeric variable that exists, then `=`.
+DecodedKind decode_for(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  const NameCacheEntry* e = numeric_name(in, after_spaces(in.mem, uint16_t(statement + 1)));
+  if (e == nullptr || !e->plain) return DecodedKind::kText;
+  const uint16_t equals = after_spaces(in.mem, e->end);
+  if (in.mem.byte(equals) != '=') return DecodedKind::kText;
+  d.address = e->value;
+  d.type = e->type;
+  d.operand = uint16_t(equals + 1);
+  watch_span(in, statement, equals);
+  return DecodedKind::kFor;
+}
+
+// IF: only where its condition starts; the branches are decoded once the
+// condition has been read (where it ends is known then).
+DecodedKind decode_if(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  d.operand = after_spaces(in.mem, uint16_t(statement + 1));
+  d.operand_end = 0;
+  watch_span(in, statement, uint16_t(d.operand - 1));
+  return DecodedKind::kIf;
+}
+
+DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
+  const uint8_t b = in.mem.byte(pos);
+  switch (b) {
+    case tok::kLet: return decode_assignment(in, d, pos, after_spaces(in.mem, uint16_t(pos + 1)));
+    case tok::kIf: return decode_if(in, d, pos);
+    case tok::kGoto: return decode_jump(in, d, pos, DecodedKind::kGoto);
+    case tok::kGosub: return decode_jump(in, d, pos, DecodedKind::kGosub);
+    case tok::kNext: return decode_next(in, d, pos);
+    case tok::kFor: return decode_for(in, d, pos);
+    default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
+  }
+}
+
+// Where THEN or ELSE goes on from pos (after the keyword): a line-number
+// token enters its line (which must exist), anything else runs from there.
+bool decode_branch(Interpreter& in, uint16_t pos, DecodedBranch& branch) {
+  skip_spaces(in.mem, pos);
+  if (in.mem.byte(pos) != tok::kLineNumber) {
+    branch = {pos, false};
+    return true;
+  }
+  uint16_t p = uint16_t(pos + 1);
+  const LineSearch line = find_line(in, decode_line_number(in.mem, p));
+  branch = {line.position, true};
+  return line.found;
+}
+
+// IF's branches from pos, where its condition ended, as take_if_branch
+// reads them: THEN (or none) for a true condition, the first ELSE or the CR
+// for a false one. Everything read lies between pos and the line's CR,
+// which are watched.
+bool decode_if_branches(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
+  const BasicMemory& mem = in.mem;
+  uint16_t cr = pos;
+  for (uint32_t n = 0; mem.byte(cr) != kCR; ++n, cr = uint16_t(cr + 1))
+    if (n == kMaxBranchScan) return false;
+  const uint16_t then_at = after_spaces(mem, pos);
+  if (mem.byte(then_at) == tok::kThen) {
+    if (!decode_branch(in, uint16_t(then_at + 1), entry.then_branch)) return false;
+  } else {
+    entry.then_branch = {then_at, false};
+  }
+  uint16_t else_at = pos;
+  while (mem.byte(else_at) != tok::kElse && else_at != cr) else_at = uint16_t(else_at + 1);
+  if (else_at == cr) {
+    entry.else_branch = {cr, false};
+  } else if (!decode_branch(in, uint16_t(else_at + 1), entry.else_branch)) {
+    return false;
+  }
+  watch_span(in, pos, cr);
+  entry.operand_end = pos;
+  return true;
+}
+
+uint16_t enter_branch(Interpreter& in, const DecodedBranch& branch) {
+  return branch.is_line ? next_line(in, branch.position) : branch.position;
+}
+
+// Whether entry is still the one made in epoch for the statement at text
+// (an FN body run by an expression may have reused the slot, or written a
+// watched byte).
+bool still_valid(Interpreter& in, const DecodedStatement& entry, uint16_t text, uint32_t epoch) {
+  return entry.text == text && entry.epoch == epoch && in.mem.writes().epoch() == epoch;
+}
+
+// The fields of an entry that a decoded statement needs after evaluating
+// an expression: the expression may run an FN body whose statements reuse
+// the slot.
+struct AfterExpression {
+  uint32_t epoch;
+  uint16_t text, operand_end;
+
+  explicit AfterExpression(const DecodedStatement& e) : epoch(e.epoch), text(e.text), operand_end(e.operand_end) {}
+  // The expression ended where it did when the rest was decoded, and no
+  // byte the entry read has been written since.
+  bool rest_applies(Interpreter& in, uint16_t end) const {
+    return end == operand_end && operand_end != 0 && in.mem.writes().epoch() == epoch;
+  }
+};
+
+uint16_t run_if(Interpreter& in, DecodedStatement& entry) {
+  const AfterExpression was(entry);
+  const DecodedBranch then_branch = entry.then_branch, else_branch = entry.else_branch;
+  uint16_t pos = entry.operand;
+  const int32_t condition = evaluate_integer(in, pos);
+  if (was.rest_applies(in, pos)) return enter_branch(in, condition != 0 ? then_branch : else_branch);
+  if (!still_valid(in, entry, was.text, was.epoch) || !decode_if_branches(in, entry, pos)) {
+    if (still_valid(in, entry, was.text, was.epoch)) entry.kind = DecodedKind::kText;
+    return take_if_branch(in, pos, condition);
+  }
+  return enter_branch(in, condition != 0 ? entry.then_branch : entry.else_branch);
+}
+
+// The text after an element's subscript, up to the value: `)` and `=`,
+// spaces allowed (no indirection after the element).
+bool decode_element_tail(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
+  const BasicMemory& mem = in.mem;
+  const uint16_t bracket = after_spaces(mem, pos);
+  if (mem.byte(bracket) != ')') return false;
+  const uint16_t equals = after_spaces(mem, uint16_t(bracket + 1));
+  if (mem.byte(equals) != '=') return false;
+  watch_span(in, pos, equals);
+  entry.operand_end = pos;
+  entry.target = uint16_t(equals + 1);
+  return true;
+}
+
+// array(subscript) = value, as assignment does it through element_reference
+// for a one-dimensional array: the dimension count is read before the
+// subscript, the size after it.
+uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
+  const AfterExpression was(entry);
+  const BasicMemory& mem = in.mem;
+  const uint16_t descriptor = entry.address, value = entry.target;
+  const uint8_t type = entry.type;
+  if (mem.byte(descriptor) != 1) {
+    uint16_t pos = was.text;
+    assignment(in, pos);
+    return pos;
+  }
+  uint16_t pos = entry.operand;
+  const uint16_t subscript = uint16_t(evaluate_integer(in, pos));
+  if (subscript >= mem.word(uint16_t(descriptor + 1))) signal_error(err::kSubscript);
+  const uint32_t element_size = type == type_code::kReal ? 5 : 4;
+  VariableRef element{uint16_t(descriptor + 3 + subscript * element_size), type};
+  if (was.rest_applies(in, pos)) {
+    pos = value;
+  } else if (still_valid(in, entry, was.text, was.epoch) && decode_element_tail(in, entry, pos)) {
+    pos = entry.target;
+  } else {
+    expect_close_bracket(in, pos);
+    const uint16_t after = after_spaces(mem, pos);
+    if (mem.byte(after) == '?' || mem.byte(after) == '!')
+      element = binary_indirection(in, load_numeric(in, element), pos);
+    skip_spaces(mem, pos);
+    if (mem.byte(pos) != '=') signal_error(err::kMistake);
+    ++pos;
+  }
+  store_number(in, element, evaluate_number(in, pos));
+  return pos;
+}
+
+// NEXT as stmt_next runs it for one loop: the frames above the named
+// variable's are dropped first.
+uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
+  const bool named = entry.named;
+  const uint16_t address = entry.address, after = entry.target;
+  unwind_error_local_frames(in);
+  if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kNoFor);
+  if (named) {
+    while (frame_word(in, frame::kForVariable) != address) {
+      drop_frame(in, frame::kForSize);
+      unwind_error_local_frames(in);
+      if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kCantMatchFor);
+    }
+  }
+  if (!step_for_frame(in)) return frame_word(in, frame::kForLoopPosition);
+  drop_frame(in, frame::kForSize);
+  return after;
+}
+
+// What evaluate_operand does for a line-number token before decoding it:
+// the room check, and the nesting limit of a prefix operand.
+void line_operand_checks(Interpreter& in) {
+  check_stack_room(in);
+  if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
+}
+
+}  // namespace
+
+void decode_statement(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
+  DecodedStatement d;
+  d.epoch = in.mem.writes().epoch();
+  d.text = pos;
+  d.kind = decode_kind(in, d, pos);
+  entry = d;
+}
+
+uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
+  switch (entry.kind) {
+    case DecodedKind::kAssignNumber: {
+      const VariableRef var{entry.address, entry.type};
+      uint16_t pos = entry.operand;
+      store_number(in, var, evaluate_number(in, pos));
+      return pos;
+    }
+    case DecodedKind::kAssignString: {
+      const VariableRef var{entry.address, entry.type};
+      uint16_t pos = entry.operand;
+      const StringRef s = evaluate_string(in, pos);
+      store_string(in, var, s.address, s.length);
+      return pos;
+    }
+    case DecodedKind::kAssignElement: return run_element_assignment(in, entry);
+    case DecodedKind::kIf: return run_if(in, entry);
+    case DecodedKind::kGoto: {
+      const uint16_t target = entry.target;
+      line_operand_checks(in);
+      return next_line(in, target);
+    }
+    case DecodedKind::kGosub: {
+      const uint16_t target = entry.target;
+      line_operand_checks(in);
+      push_gosub(in, entry.after);
+      return next_line(in, target);
+    }
+    case DecodedKind::kNext: return run_next(in, entry);
+    case DecodedKind::kFor: return start_for_loop(in, VariableRef{entry.address, entry.type}, entry.operand);
+    case DecodedKind::kText: break;
+  }
+  // Not reached (the loop runs kText statements from the text); should it
+  // be, the loop finds the statement again and runs it from the text.
+  entry.kind = DecodedKind::kText;
+  return entry.text;
+}
+
+}  // namespace kvo

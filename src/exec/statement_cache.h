@@ -1,0 +1,68 @@
+// Pre-decoded statements: for a statement in the program text, what its
+// handler derives from the text every time it runs (the variable it
+// assigns, where its expressions start, the line it jumps to, where it
+// ends), so that the statement loop can run it without reading the text
+// again. Running a decoded statement performs the handler's memory writes
+// in the handler's order: it calls the same evaluator, stack and number
+// routines; only the reading of keywords, names and line numbers is gone.
+//
+// An entry is valid in the write tracker's watched epoch it was made in
+// (see write_tracker.h). It watches the text bytes it read; the variable
+// references and jump targets it holds come from the name and line caches
+// of the same epoch, whose bytes are watched too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kvo {
+
+enum class DecodedKind : uint8_t {
+  kText,           // not decoded: the handler reads the text
+  kAssignNumber,   // numeric variable = expression
+  kAssignString,   // string variable = expression
+  kAssignElement,  // one-subscript numeric array element = expression
+  kIf,             // IF condition [THEN] ... [ELSE ...]
+  kGoto,           // GOTO line
+  kGosub,          // GOSUB line
+  kNext,           // NEXT, or NEXT variable
+  kFor,            // FOR variable = ...
+};
+
+// Where an IF branch goes on: a text position, or a line to enter.
+struct DecodedBranch {
+  uint16_t position = 0;
+  bool is_line = false;
+};
+
+struct DecodedStatement {
+  uint32_t epoch = 0;  // 0: empty (the epoch starts at 1)
+  uint16_t text = 0;   // the statement's first byte (its keyword or name)
+  DecodedKind kind = DecodedKind::kText;
+  uint8_t type = 0;      // the variable's type code
+  uint16_t address = 0;  // the variable, the array descriptor, NEXT's variable
+  bool named = false;    // NEXT names its variable
+  // Where the expression (assignment, FOR), subscript or condition starts,
+  // and where it ended the first time (0: not run yet). Evaluating the same
+  // text in the same epoch ends at the same place; the decoded rest of the
+  // statement is used only when it does.
+  uint16_t operand = 0;
+  uint16_t operand_end = 0;
+  // Element assignment: the expression after `=`. GOTO and GOSUB: the line
+  // entered. NEXT: where the loop goes on once the loop has finished.
+  uint16_t target = 0;
+  // GOSUB: the return position, after the line number.
+  uint16_t after = 0;
+  DecodedBranch then_branch, else_branch;
+};
+
+class StatementCache {
+ public:
+  DecodedStatement& slot(uint16_t text) { return entries_[text & (entries_.size() - 1)]; }
+  void clear() { entries_.fill({}); }
+
+ private:
+  std::array<DecodedStatement, 2048> entries_{};
+};
+
+}  // namespace kvo

@@ -1,0 +1,21 @@
+10 REM Functions inside decoded statements rewrite the rest of the statement that calls them
+20 ON ERROR PRINT "error ";ERR;" at ";ERL:END
+30 DIM M(5)
+40 FOR I%=1 TO 5
+50 IF FNc(I%) THEN 100 ELSE 60
+60 PRINT "no ";I%:GOTO 110
+100 PRINT "yes ";I%
+110 M(FNs(I%))=5:PRINT M(1);M(2);M(3);M(4)
+120 NEXT I%
+130 END
+200 PRINT "at 200 ";I%:GOTO 110
+300 DEF FNc(V%):IF V%=3 THEN L%=50:B%=&8D:GOSUB 900:PROCtok(P%,200)
+305 IF V%=4 THEN L%=50:B%=&8D:GOSUB 900:GOSUB 910:PROCtok(P%,200)
+310 =V% MOD 2
+400 DEF FNs(V%):IF V%=3 THEN L%=110:B%=ASC"5":GOSUB 900:?P%=ASC"7"
+410 IF V%=5 THEN L%=110:B%=ASC"=":GOSUB 900:?P%=ASC"-"
+420 =V% MOD 4+1
+800 DEF PROCtok(T%,V%):?(T%+1)=(((V% AND &C0) DIV 4) OR ((V% DIV 256 AND &C0) DIV 16)) EOR &54
+810 ?(T%+2)=(V% AND 63) OR 64:?(T%+3)=(V% DIV 256 AND 63) OR 64:ENDPROC
+900 F%=PAGE:REPEAT F%=F%+?F%:UNTIL ?(F%+1)+256*?(F%+2)=L% OR ?F%=0:P%=F%+2
+910 REPEAT P%=P%+1:UNTIL ?P%=B% OR ?P%=13:RETURN
