@@ -34,7 +34,9 @@ struct Interpreter {
       pc.keyboard.poll();
       if (pc.display_refresh) pc.display_refresh();
     });
+    mem.writes().on_epoch_wrap([](void* self) { static_cast<Interpreter*>(self)->forget_derived(); }, this);
   }
+  ~Interpreter() { mem.writes().on_epoch_wrap(nullptr, nullptr); }
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
@@ -70,6 +72,13 @@ struct Interpreter {
   mutable TextCaches caches;
   ExpressionCache expressions;
   StatementCache statements;
+
+  // Every cache entry dropped (the watched epoch has gone round).
+  void forget_derived() {
+    caches.set_enabled(caches.enabled());
+    expressions.clear();
+    statements.clear();
+  }
 };
 
 }  // namespace kvo

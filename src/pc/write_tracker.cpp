@@ -37,7 +37,7 @@ void WriteTracker::note_range(uint16_t a, uint32_t count) {
     watched = (watched_[first_word] & head) | (watched_[last_word % kWords] & tail);
     for (uint32_t w = first_word + 1; w < last_word; ++w) watched |= watched_[w % kWords];
   }
-  if (watched) ++epoch_;
+  if (watched) move_epoch();
 }
 
 void WriteTracker::watch_bytes(uint16_t a, uint32_t count) {
@@ -45,6 +45,14 @@ void WriteTracker::watch_bytes(uint16_t a, uint32_t count) {
     watched_[at >> 6] |= block_bits(at, n);
     return true;
   });
+}
+
+// 0 is the epoch of empty entries: the count starts again at 1, with no
+// watched bytes, and the entries of earlier rounds are forgotten.
+void WriteTracker::wrap_epoch() {
+  epoch_ = 1;
+  forget_watches();
+  if (wrap_handler_ != nullptr) wrap_handler_(wrap_context_);
 }
 
 void WriteTracker::forget_watches() {

@@ -26,7 +26,7 @@ class WriteTracker {
  public:
   // One byte at address a (of the 64 KiB) has been written.
   void note(uint16_t a) {
-    if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] ++epoch_;
+    if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] move_epoch();
   }
   // 1 to 16 bytes from a, wrapping at 64 KiB: one test when they lie in
   // one 64-byte block, as nearly all multi-byte values do.
@@ -65,7 +65,18 @@ class WriteTracker {
 
   // Moves the epoch on without a write: a change that is not a write to
   // BASIC memory (turning caches off and on again) invalidates everything.
-  void invalidate_all() { ++epoch_; }
+  void invalidate_all() { move_epoch(); }
+
+  // Called when the epoch has gone round all 2^32 values and starts again:
+  // entries of the epochs seen long ago would be valid again, so whoever
+  // keeps them must forget them all.
+  using EpochWrapHandler = void (*)(void* context);
+  void on_epoch_wrap(EpochWrapHandler handler, void* context) {
+    wrap_handler_ = handler;
+    wrap_context_ = context;
+  }
+  // A tracker whose epoch starts elsewhere than 1 (for tests of the wrap).
+  explicit WriteTracker(uint32_t first_epoch = 1) : epoch_(first_epoch), watches_epoch_(first_epoch) {}
 
   // A tracker nobody reads, for memory views made without one.
   static WriteTracker& unused();
@@ -80,12 +91,18 @@ class WriteTracker {
   }
   // count bytes from a, all inside one 64-byte block.
   void note_block(uint16_t a, unsigned count) {
-    if (watched_[a >> 6] & block_bits(a, count)) [[unlikely]] ++epoch_;
+    if (watched_[a >> 6] & block_bits(a, count)) [[unlikely]] move_epoch();
   }
+  void move_epoch() {
+    if (++epoch_ == 0) [[unlikely]] wrap_epoch();
+  }
+  void wrap_epoch();
 
   std::array<uint64_t, 0x10000 / 64> watched_{};
   uint32_t epoch_ = 1;
   uint32_t watches_epoch_ = 1;
+  EpochWrapHandler wrap_handler_ = nullptr;
+  void* wrap_context_ = nullptr;
 };
 
 }  // namespace kvo

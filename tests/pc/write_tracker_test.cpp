@@ -32,6 +32,24 @@ TEST(WriteTracker, WatchedBytesMoveTheEpoch) {
   EXPECT_EQ(t.epoch(), epoch + 2);
 }
 
+// After 2^32 moves the epoch would meet the epochs of entries made long
+// ago: it starts again at 1, with nothing watched, and tells whoever keeps
+// entries to forget them.
+TEST(WriteTracker, AnEpochThatGoesRoundStartsAgainAndSaysSo) {
+  WriteTracker t(0xFFFFFFFF);
+  int wraps = 0;
+  t.on_epoch_wrap([](void* count) { ++*static_cast<int*>(count); }, &wraps);
+  t.watch(0x1234, 1);
+  t.note(0x1234);
+  EXPECT_EQ(t.epoch(), 1u);
+  EXPECT_EQ(wraps, 1);
+  EXPECT_FALSE(t.is_watched(0x1234));
+  t.watch(0x1234, 1);
+  t.note(0x1234);
+  EXPECT_EQ(t.epoch(), 2u);
+  EXPECT_EQ(wraps, 1);
+}
+
 // Watches and writes of any length at any place, wrapping at 64 KiB: the
 // epoch moves exactly when a written byte is a watched one.
 TEST(WriteTracker, WatchesAndWritesMeetExactly) {
