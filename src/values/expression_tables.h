@@ -100,8 +100,8 @@ inline Number truth(bool b) { return b ? kTrue : kFalse; }
   }
 }
 
-// The numeric functions of one operand that decoded expressions apply
-// themselves: token and function, as the function table dispatches them.
+// The numeric functions of one operand, by token: decoded expressions apply
+// them themselves, and the table of functions takes them from here.
 struct UnaryFunction {
   uint8_t token;
   Number (*apply)(Number);

@@ -10,6 +10,7 @@
 #include "os/channel_statements.h"
 #include "os/clock_functions.h"
 #include "os/keyboard_functions.h"
+#include "values/expression_tables.h"
 #include "values/maths.h"
 #include "values/number_format.h"
 #include "values/string_functions.h"
@@ -44,10 +45,13 @@ Value to_p(Interpreter& in, uint16_t& pos) {
   return integer(top == 0 ? 0x10000 : top);
 }
 
-// One numeric operand through a function of the maths unit.
-template <Number (*F)(Number)>
+// One numeric operand through the maths function of Token, as the table of
+// functions that decoded expressions apply themselves gives it.
+template <uint8_t Token>
 Value maths(Interpreter& in, uint16_t& pos) {
-  return Value::of(F(operand_number(in, pos)));
+  constexpr uint8_t kIndex = unary_function_index(Token);
+  static_assert(kIndex < std::size(kUnaryFunctions));
+  return Value::of(kUnaryFunctions[kIndex].apply(operand_number(in, pos)));
 }
 
 // RND alone steps the generator; RND( n ) with the bracket directly after.
@@ -103,42 +107,42 @@ constexpr std::array<FunctionHandler, kFunctionCount> kFunctions = {
     time_function,              // &91 TIME
     lomem,                      // &92 LOMEM
     himem,                      // &93 HIMEM
-    maths<absolute>,            // &94 ABS
-    maths<arccosine>,           // &95 ACS
+    maths<tok::kAbs>,           // &94 ABS
+    maths<tok::kAcs>,           // &95 ACS
     fn_adval,                   // &96 ADVAL
     asc,                        // &97 ASC
-    maths<arcsine>,             // &98 ASN
-    maths<arctangent>,          // &99 ATN
+    maths<tok::kAsn>,           // &98 ASN
+    maths<tok::kAtn>,           // &99 ATN
     bget_function,              // &9A BGET
-    maths<cosine>,              // &9B COS
+    maths<tok::kCos>,           // &9B COS
     count,                      // &9C COUNT
-    maths<to_degrees>,          // &9D DEG
+    maths<tok::kDeg>,           // &9D DEG
     erl,                        // &9E ERL
     err_number,                 // &9F ERR
     eval_function,              // &A0 EVAL
-    maths<exponential>,         // &A1 EXP
+    maths<tok::kExp>,           // &A1 EXP
     ext_function,               // &A2 EXT
     false_value,                // &A3 FALSE
     call_function_body,         // &A4 FN
     get_function,               // &A5 GET
     inkey_function,             // &A6 INKEY
     instr_function,             // &A7 INSTR(
-    maths<int_floor>,           // &A8 INT
+    maths<tok::kInt>,           // &A8 INT
     len,                        // &A9 LEN
-    maths<natural_log>,         // &AA LN
-    maths<common_log>,          // &AB LOG
+    maths<tok::kLn>,            // &AA LN
+    maths<tok::kLog>,           // &AB LOG
     not_value,                  // &AC NOT
     openup_function,            // &AD OPENUP
     openout_function,           // &AE OPENOUT
     pi,                         // &AF PI
     fn_point,                   // &B0 POINT(
     fn_pos,                     // &B1 POS
-    maths<to_radians>,          // &B2 RAD
+    maths<tok::kRad>,           // &B2 RAD
     rnd,                        // &B3 RND
-    maths<sign_of>,             // &B4 SGN
-    maths<sine>,                // &B5 SIN
-    maths<square_root>,         // &B6 SQR
-    maths<tangent>,             // &B7 TAN
+    maths<tok::kSgn>,           // &B4 SGN
+    maths<tok::kSin>,           // &B5 SIN
+    maths<tok::kSqr>,           // &B6 SQR
+    maths<tok::kTan>,           // &B7 TAN
     to_p,                       // &B8 TO (TOP)
     true_value,                 // &B9 TRUE
     usr_function,               // &BA USR
