@@ -13,14 +13,8 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 
-work=$(mktemp -d)
-sock="kvo-editor-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tmux_name=editor
+. "$(dirname "$0")/../support/tmux_server.sh"
 
 failures=0
 pane() { tm capture-pane -p -t t; }

@@ -11,14 +11,8 @@
 set -u
 exe=$(realpath "$1")
 hide=$(realpath "$2")
-work=$(mktemp -d)
-sock="kvo-missing-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tmux_name=missing
+. "$(dirname "$0")/../support/tmux_server.sh"
 cd "$work" || exit 1
 # The sanitizers' runtime must come first among the libraries otherwise.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"

@@ -10,15 +10,9 @@
 # without tmux.
 set -u
 exe=$(realpath "$1")
-work=$(mktemp -d)
-sock="kvo-libs-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  exec 3>&- 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tmux_name=libs
+. "$(dirname "$0")/../support/tmux_server.sh"
+more_cleanup() { exec 3>&- 2>/dev/null; }
 cd "$work" || exit 1
 
 failures=0

@@ -16,14 +16,8 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 
-work=$(mktemp -d)
-sock="kvo-test-$$"
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tmux_name=test
+. "$(dirname "$0")/../support/tmux_server.sh"
 
 failures=0
 fail() {
