@@ -75,7 +75,7 @@ struct Interpreter {
 
   // Every cache entry dropped (the watched epoch has gone round).
   void forget_derived() {
-    caches.set_enabled(caches.enabled());
+    caches.clear();
     expressions.clear();
     statements.clear();
   }

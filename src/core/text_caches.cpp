@@ -17,6 +17,10 @@ TextCaches::TextCaches() : enabled_(caches_wanted()) {}
 void TextCaches::set_enabled(bool on) {
   enabled_ = on;
   // Entries made before are of no use to anyone now.
+  clear();
+}
+
+void TextCaches::clear() {
   names_.fill({});
   lines_.fill({});
   constants_.fill({});

@@ -105,6 +105,8 @@ class TextCaches {
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
+  // Every entry forgotten.
+  void clear();
 
   // The entry for key if it is valid now, else nullptr.
   const NameCacheEntry* name_at(WriteTracker& writes, uint16_t text) const {
