@@ -11,6 +11,7 @@
 #include "exec/machine_stack.h"
 #include "exec/procedures.h"
 #include "exec/statement_loop.h"
+#include "pc/write_tracker.h"
 #include "values/evaluator.h"
 #include "values/number.h"
 #include "values/variables.h"
@@ -169,27 +170,79 @@ uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos) {
   return pos;
 }
 
-bool step_for_frame(Interpreter& in) {
-  // The frame's 18 bytes in one read (they wrap only on a damaged stack).
-  uint8_t f[frame::kForSize];
+namespace {
+
+// A ForFrame's fields, all read before the variable is written (a byte
+// variable may lie inside the frame itself).
+struct ForFrameFields {
+  VariableRef var;
+  Number step, limit;
+};
+
+ForFrameFields read_for_frame(const Interpreter& in) {
+  const BasicMemory& mem = in.mem;
   const uint16_t base = uint16_t(in.sp);
-  if (base <= 0x10000 - frame::kForSize) [[likely]] {
-    std::memcpy(f, in.mem.base() + base, sizeof f);
-  } else {
-    for (int i = 0; i < frame::kForSize; ++i) f[i] = in.mem.byte(uint16_t(base + i));
-  }
-  const auto word_at = [&f](int offset) { return uint16_t(f[offset] | f[offset + 1] << 8); };
-  const auto number_at = [&f](int offset) {
-    uint32_t word;
-    std::memcpy(&word, f + offset, 4);
-    return Number{word, f[offset + 4]};
-  };
-  const VariableRef var{word_at(frame::kForVariable), f[frame::kForStep + 5]};
-  const Number step = number_at(frame::kForStep);
-  const Number limit = number_at(frame::kForLimit);
-  const Number value = add(load_numeric(in, var), step);
-  store_number(in, var, value);
+  return {{mem.word(uint16_t(base + frame::kForVariable)), mem.byte(uint16_t(base + frame::kForStep + 5))},
+          load_number(mem, uint16_t(base + frame::kForStep)),
+          load_number(mem, uint16_t(base + frame::kForLimit))};
+}
+
+// Whether a counter that has reached value is past the limit, for a step
+// of that sign.
+bool past_limit(int32_t value, bool negative_step, int32_t limit) {
+  return negative_step ? value < limit : limit < value;
+}
+bool past_limit(Number value, Number step, Number limit) {
   return is_negative(step) ? compare(value, limit) < 0 : compare(limit, value) < 0;
+}
+
+// The counter of any type, stepped as add() and compare() do it. The sum of
+// two whole numbers is exact, so when value and step are whole (integers,
+// or reals without a fraction) and their sum fits 32 bits, it is made in
+// integers: the IntValue when both are integers, else its exact real, the
+// bytes add() gives.
+[[gnu::noinline]] bool step_any_counter(Interpreter& in) {
+  const ForFrameFields f = read_for_frame(in);
+  const Number value = load_numeric(in, f.var);
+  int32_t a, b, sum;
+  if (whole_value(value, a) && whole_value(f.step, b) && !__builtin_add_overflow(a, b, &sum)) {
+    const Number next = (value.exponent | f.step.exponent) == 0 ? int_value(sum) : to_real(int_value(sum));
+    store_number(in, f.var, next);
+    return f.limit.is_int() ? past_limit(sum, b < 0, f.limit.as_int()) : past_limit(next, f.step, f.limit);
+  }
+  const Number next = add(value, f.step);
+  store_number(in, f.var, next);
+  return past_limit(next, f.step, f.limit);
+}
+
+}  // namespace
+
+// The commonest loops at the cost of a few loads and stores: an integer
+// step and limit, and a counter that is an integer variable or a real one
+// holding an integer, in one block of the write tracker's map. The bytes
+// written and the write noted are those of store_number.
+bool step_for_frame(Interpreter& in) {
+  const uint16_t base = uint16_t(in.sp);
+  uint8_t* const m = in.mem.base();
+  if (base > 0x10000 - frame::kForSize) [[unlikely]]
+    return step_any_counter(in);
+  const uint8_t* const f = m + base;
+  const uint8_t type = f[frame::kForStep + 5];
+  if ((f[frame::kForStep + 4] | f[frame::kForLimit + 4]) != 0 ||
+      (type != type_code::kInteger && type != type_code::kReal))
+    return step_any_counter(in);
+  uint16_t at;
+  int32_t step, limit, value, sum;
+  std::memcpy(&at, f + frame::kForVariable, 2);
+  std::memcpy(&step, f + frame::kForStep, 4);
+  std::memcpy(&limit, f + frame::kForLimit, 4);
+  const unsigned size = type == type_code::kInteger ? 4 : 5;
+  if (!WriteTracker::within_block(at, size) || (size == 5 && m[at + 4] != 0)) return step_any_counter(in);
+  std::memcpy(&value, m + at, 4);
+  if (__builtin_add_overflow(value, step, &sum)) return step_any_counter(in);
+  std::memcpy(m + at, &sum, 4);  // a real slot's exponent byte is written as the 0 it holds
+  in.mem.writes().note_within_block(at, size);
+  return past_limit(sum, step < 0, limit);
 }
 
 uint16_t stmt_next(Interpreter& in, uint16_t pos) {

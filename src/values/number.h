@@ -60,6 +60,23 @@ constexpr Number to_real(Number v) {
   return r;
 }
 inline Number to_int(Number v) { return v.is_int() ? v : to_int_of_real(v); }
+
+// The value of an IntValue, or of a RealValue that is a whole number of
+// magnitude 1 to 2^31-1; false for any other real. Such sums are exact in
+// both forms, which is what lets a counter be stepped in integers.
+constexpr bool whole_value(Number v, int32_t& value) {
+  if (v.is_int()) {
+    value = v.as_int();
+    return true;
+  }
+  if (v.exponent < 0x80 || v.exponent > 0x9E) return false;
+  const int fraction_bits = 0x9F - v.exponent;  // 1 to 31
+  const uint32_t m = v.word | 0x80000000u;
+  if ((m << (32 - fraction_bits)) != 0) return false;
+  const int32_t magnitude = int32_t(m >> fraction_bits);
+  value = (v.word & 0x80000000u) != 0 ? -magnitude : magnitude;
+  return true;
+}
 inline int32_t to_int32(Number v) { return to_int(v).as_int(); }
 
 // Integers in two's complement (-2^31 stays itself), reals by the sign bit.

@@ -1,0 +1,239 @@
+// NEXT's step of a ForFrame (step_for_frame) against the frozen reference
+// arithmetic: for counters of every type, steps and limits that are
+// integers, whole reals, fractions and huge reals, with the frame and the
+// variable anywhere in memory, the result, the error, every byte of BASIC
+// memory and the write tracker's epoch must be what add(), compare() and
+// store_number give. KVO_DIFFERENTIAL_COUNT sets the number of frames.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "exec/control_flow.h"
+#include "exec/frames.h"
+#include "exec/program_fixture.h"
+#include "values/arithmetic_reference.h"
+#include "values/number_test_support.h"
+
+namespace kvo::test {
+namespace {
+
+namespace ref = arithmetic_reference;
+
+uint32_t frame_count() {
+  const char* text = std::getenv("KVO_DIFFERENTIAL_COUNT");
+  if (text == nullptr) return 30000;
+  const long n = std::strtol(text, nullptr, 10);
+  return n > 0 ? uint32_t(n) : 1;
+}
+
+// splitmix64 with a fixed seed, so that a failure repeats.
+struct Random {
+  uint64_t state = 0xF0F0F0F0ull;
+  uint64_t next() {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint32_t below(uint32_t n) { return uint32_t(next() % n); }
+};
+
+int32_t counting_integer(Random& r) {
+  switch (r.below(6)) {
+    case 0: return int32_t(r.below(21)) - 10;
+    case 1: return int32_t(r.below(2001)) - 1000;
+    case 2: return INT32_MAX - int32_t(r.below(20));
+    case 3: return INT32_MIN + int32_t(r.below(20));
+    case 4: return int32_t(r.next());
+    default: return int32_t(r.below(1u << 20)) - (1 << 19);
+  }
+}
+
+// Integers, the same as whole reals, fractions (x/4, x/10), reals of any
+// size (the largest exponents overflow in the add) and the integer limits.
+Number counting_number(Random& r) {
+  switch (r.below(8)) {
+    case 0:
+    case 1:
+    case 2: return int_value(counting_integer(r));
+    case 3: return ref::ref_to_real(int_value(counting_integer(r)));
+    case 4: return ref::ref_divide(int_value(counting_integer(r)), int_value(r.below(2) ? 4 : 10));
+    case 5: return ref::ref_to_real(int_value(int32_t(r.below(2001)) - 1000));
+    case 6: {
+      const uint32_t sign = r.below(2) ? kSignBit : 0;
+      const uint8_t exponent = r.below(4) == 0 ? uint8_t(0xFC + r.below(4)) : uint8_t(1 + r.below(255));
+      return real_value(exponent, (uint32_t(r.next()) & 0x7FFFFFFF) | sign);
+    }
+    default: {
+      const Number edges[] = {kFalse, int_value(1), int_value(-1), real_value(0x80, 0), real_value(0x80, kSignBit),
+                              real_value(0x9E, 0x7FFFFFFE), real_value(0x9F, 0), real_value(0xA0, kSignBit),
+                              int_value(INT32_MIN), int_value(INT32_MAX)};
+      return edges[r.below(sizeof edges / sizeof edges[0])];
+    }
+  }
+}
+
+class ForStepTest : public ProgramTest {
+ protected:
+  using Image = std::array<uint8_t, 0x10000>;
+
+  static void put(Image& m, uint16_t at, const void* bytes, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) m[uint16_t(at + i)] = static_cast<const uint8_t*>(bytes)[i];
+  }
+  static uint32_t dword_at(const Image& m, uint16_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | m[uint16_t(at + i)];
+    return v;
+  }
+
+  // Lays a ForFrame at sp (as FOR pushes it) and the counter's bytes.
+  void lay_out(uint16_t sp, uint16_t at, uint8_t type, Number value, Number step, Number limit) {
+    Image& m = *reinterpret_cast<Image*>(in.mem.base());
+    const uint16_t tag = frame::kForTag, loop_position = 0x1234;
+    put(m, sp, &tag, 2);
+    put(m, uint16_t(sp + frame::kForVariable), &at, 2);
+    put(m, uint16_t(sp + frame::kForLoopPosition), &loop_position, 2);
+    const uint8_t step_tail[2] = {step.exponent, type}, limit_tail[2] = {limit.exponent, type};
+    put(m, uint16_t(sp + frame::kForStep), &step.word, 4);
+    put(m, uint16_t(sp + frame::kForStep + 4), step_tail, 2);
+    put(m, uint16_t(sp + frame::kForLimit), &limit.word, 4);
+    put(m, uint16_t(sp + frame::kForLimit + 4), limit_tail, 2);
+    put(m, at, &value.word, 4);
+    m[uint16_t(at + 4)] = value.exponent;
+    in.sp = sp;
+  }
+
+  // What the plain NEXT does to the image with the reference arithmetic:
+  // the error it raises (kNoError), whether the loop has finished, and
+  // which bytes it writes.
+  struct Effect {
+    int error = kNoError;
+    bool finished = false;
+    unsigned written = 0;
+  };
+  static Effect reference_step(Image& m, uint16_t at, uint8_t type, Number step, Number limit) {
+    Effect e;
+    Number next;
+    e.error = error_of([&] {
+      const Number value = type == type_code::kByte      ? int_value(m[at])
+                           : type == type_code::kInteger ? int_value(int32_t(dword_at(m, at)))
+                                                         : Number{dword_at(m, at), m[uint16_t(at + 4)]};
+      next = ref::ref_add(value, step);
+      if (type == type_code::kReal) {
+        put(m, at, &next.word, 4);
+        m[uint16_t(at + 4)] = next.exponent;
+        e.written = 5;
+      } else if (type == type_code::kInteger) {
+        const int32_t v = ref::ref_to_int32(next);
+        put(m, at, &v, 4);
+        e.written = 4;
+      } else if (type == type_code::kByte) {
+        m[at] = uint8_t(ref::ref_to_int32(next));
+        e.written = 1;
+      } else {
+        signal_error(err::kTypeMismatch);
+      }
+    });
+    if (e.error == kNoError)
+      e.finished = is_negative(step) ? ref::ref_compare(next, limit) < 0 : ref::ref_compare(limit, next) < 0;
+    return e;
+  }
+};
+
+std::string describe(Number n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "&%02X &%08X", n.exponent, n.word);
+  return buf;
+}
+
+// Where the frame and the counter go: anywhere, at the ends of the
+// write tracker's 64-byte blocks and round the end of memory.
+uint16_t random_place(Random& r, unsigned size) {
+  switch (r.below(4)) {
+    case 0: return uint16_t(0x0800 + r.below(64) * 64 + 64 - r.below(size + 1));
+    case 1: return uint16_t(0x10000 - r.below(size + 2));
+    default: return uint16_t(0x0800 + r.below(0xF000));
+  }
+}
+
+bool overlap(uint16_t a, unsigned a_size, uint16_t b, unsigned b_size) {
+  return uint16_t(b - a) < a_size || uint16_t(a - b) < b_size;
+}
+
+TEST_F(ForStepTest, StepsLikeTheReferenceArithmetic) {
+  const uint8_t types[] = {type_code::kInteger, type_code::kReal, type_code::kReal, type_code::kByte,
+                           type_code::kStringVariable};
+  Random r;
+  Image expected;
+  int failures = 0;
+  for (uint32_t i = 0; i < frame_count() && failures < 10; ++i) {
+    const uint8_t type = types[r.below(4) == 0 ? r.below(5) : r.below(3)];
+    const uint16_t sp = random_place(r, frame::kForSize);
+    uint16_t at = random_place(r, 5);
+    while (overlap(sp, frame::kForSize, at, 5)) at = uint16_t(at + 64);
+    Number value = counting_number(r);
+    if (type == type_code::kInteger) value = int_value(counting_integer(r));
+    if (type == type_code::kByte) value = int_value(int32_t(r.below(256)));
+    const Number step = r.below(3) == 0 ? int_value(r.below(2) ? 1 : -1) : counting_number(r);
+    const Number limit = counting_number(r);
+    lay_out(sp, at, type, value, step, limit);
+    // One byte in or next to the counter watched in a new epoch: the
+    // epoch moves on exactly when the store writes it.
+    WriteTracker& writes = in.mem.writes();
+    writes.invalidate_all();
+    const uint16_t watched = uint16_t(at - 1 + r.below(7));
+    writes.watch(watched, 1);
+    const uint32_t epoch = writes.epoch();
+
+    std::memcpy(expected.data(), in.mem.base(), expected.size());
+    const Effect want = reference_step(expected, at, type, step, limit);
+    bool finished = false;
+    const int error = error_of([&] { finished = step_for_frame(in); });
+    const bool epoch_moved = writes.epoch() != epoch;
+
+    const bool same = error == want.error && finished == want.finished &&
+                      epoch_moved == (uint16_t(watched - at) < want.written) &&
+                      std::memcmp(expected.data(), in.mem.base(), expected.size()) == 0;
+    if (same) continue;
+    ++failures;
+    ADD_FAILURE() << "type " << int(type) << " counter " << describe(value) << " at &" << std::hex << at
+                  << " step " << describe(step) << " limit " << describe(limit) << " frame at &" << sp << std::dec
+                  << ": error " << error << " finished " << finished << " epoch moved " << epoch_moved
+                  << ", expected error " << want.error << " finished " << want.finished << "; counter now "
+                  << describe(load_number(in.mem, at)) << ", expected "
+                  << describe(Number{dword_at(expected, at), expected[uint16_t(at + 4)]});
+  }
+}
+
+// Loops as programs write them, run to the end: the turns taken and the
+// counter's final value, for counters that are integers, reals holding
+// integers, whole reals and fractions, and the last step that overflows.
+TEST_F(ForStepTest, LoopsEndWhereThePlainArithmeticEndsThem) {
+  const struct {
+    const char* listing;
+    const char* output;
+    int error;
+  } cases[] = {
+      {"10 FOR I%=1 TO 3:PRINT ;I%;\" \";:NEXT:PRINT ;I%\n", "1 2 3 4\n", -1},
+      {"10 FOR I%=10 TO 1 STEP -3:PRINT ;I%;\" \";:NEXT:PRINT ;I%\n", "10 7 4 1 -2\n", -1},
+      {"10 FOR K=1 TO 3:PRINT ;K;\" \";:NEXT:PRINT ;K\n", "1 2 3 4\n", -1},
+      {"10 FOR K=1.0 TO 3:PRINT ;K;\" \";:NEXT:PRINT ;K\n", "1 2 3 4\n", -1},
+      {"10 FOR K=0 TO 1 STEP 0.25:PRINT ;K;\" \";:NEXT:PRINT ;K\n", "0 0.25 0.5 0.75 1 1.25\n", -1},
+      {"10 FOR K=1E3 TO 1002.5:PRINT ;K;\" \";:NEXT:PRINT ;K\n", "1000 1001 1002 1003\n", -1},
+      {"10 FOR K=5 TO 1 STEP -2.0:PRINT ;K;\" \";:NEXT:PRINT ;K\n", "5 3 1 -1\n", -1},
+      {"10 FOR K=2147483646 TO 2147483647:NEXT:PRINT ;K\n", "2.14748365E9\n", -1},
+      {"10 FOR I%=2147483646 TO 2147483647:NEXT\n", "", err::kTooBig},
+  };
+  for (const auto& c : cases) {
+    load(c.listing);
+    run();
+    EXPECT_EQ(error_number(), c.error) << c.listing;
+    EXPECT_EQ(shown, c.output) << c.listing;
+  }
+}
+
+}  // namespace
+}  // namespace kvo::test
