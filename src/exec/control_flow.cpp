@@ -1,9 +1,11 @@
 #include "exec/control_flow.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/error_report.h"
 #include "core/errors.h"
+#include "core/formats.h"
 #include "core/line_numbers.h"
 #include "core/program_store.h"
 #include "core/tokens.h"
@@ -159,12 +161,22 @@ uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos) {
     pos = uint16_t(pos + 1);
     step = evaluate_number(in, pos);
   }
-  push_word(in, uint16_t(var.type << 8 | limit.exponent));
-  push_dword(in, limit.word);
-  push_word(in, uint16_t(var.type << 8 | step.exponent));
-  push_dword(in, step.word);
-  push_word(in, pos);
-  push_word(in, var.address);
+  // The frame below its tag in one write: the same bytes as pushing the
+  // limit, the step, the loop position and the address in turn.
+  uint8_t fields[frame::kForSize - 2];
+  const auto put = [&fields](int offset, const void* bytes, std::size_t count) {
+    std::memcpy(fields + offset - 2, bytes, count);
+  };
+  put(frame::kForVariable, &var.address, 2);
+  put(frame::kForLoopPosition, &pos, 2);
+  put(frame::kForStep, &step.word, 4);
+  put(frame::kForStep + 4, &step.exponent, 1);
+  put(frame::kForStep + 5, &var.type, 1);
+  put(frame::kForLimit, &limit.word, 4);
+  put(frame::kForLimit + 4, &limit.exponent, 1);
+  put(frame::kForLimit + 5, &var.type, 1);
+  in.sp = moved_stack_pointer(in.sp, -int32_t(sizeof fields));
+  in.mem.set_bytes(uint16_t(in.sp), fields);
   check_stack_room(in);
   push_word(in, frame::kForTag);
   return pos;

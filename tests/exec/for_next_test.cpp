@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/tokens.h"
 #include "exec/control_flow.h"
 #include "exec/frames.h"
 #include "exec/program_fixture.h"
@@ -205,6 +206,48 @@ TEST_F(ForStepTest, StepsLikeTheReferenceArithmetic) {
                   << ", expected error " << want.error << " finished " << want.finished << "; counter now "
                   << describe(load_number(in.mem, at)) << ", expected "
                   << describe(Number{dword_at(expected, at), expected[uint16_t(at + 4)]});
+  }
+}
+
+// FOR's frame at stack pointers inside a block, across a block boundary
+// and at the top of memory (the stack never wraps: the room check is
+// made first by the expressions): the 18 bytes the pushes of the limit, step,
+// loop position, address and tag leave; and without room, the 16 bytes
+// below the tag written and the tag not, as when the pushes stop at the
+// room check.
+TEST_F(ForStepTest, ForLaysItsFrameAsItsPushesDo) {
+  const uint16_t text = 0x6000, counter = 0x6100;
+  const uint8_t loop[] = {'3', tok::kTo, '7', tok::kStep, '-', '2', kCR};
+  for (size_t i = 0; i < sizeof loop; ++i) in.mem.set_byte(uint16_t(text + i), loop[i]);
+  const struct {
+    uint32_t sp;
+    uint16_t heap_top;
+    int error;
+  } cases[] = {
+      {0x9000, 0x2000, -1}, {0x9009, 0x2000, -1}, {0x10000, 0x2000, -1},
+      {0x9000, uint16_t(0x9000 - 16 - 512), err::kNoRoom}, {0x10000, uint16_t(0x10000 - 16 - 512 + 5), err::kNoRoom},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t a = uint16_t(c.sp - 24); a != uint16_t(c.sp + 4); ++a) in.mem.set_byte(a, 0xAA);
+    in.sp = c.sp;
+    in.ws.set_heap_top(c.heap_top);
+    uint16_t after = 0;
+    const int error = error_of([&] { after = start_for_loop(in, VariableRef{counter, type_code::kReal}, text); });
+    EXPECT_EQ(error, c.error) << std::hex << c.sp;
+    const uint16_t loop_position = uint16_t(text + 6);
+    const uint8_t frame[18] = {0xE3, 0xC0, uint8_t(counter), uint8_t(counter >> 8), uint8_t(loop_position),
+                               uint8_t(loop_position >> 8), 0xFE, 0xFF, 0xFF, 0xFF, 0, type_code::kReal,
+                               7, 0, 0, 0, 0, type_code::kReal};
+    const uint16_t base = uint16_t(c.sp - 18);
+    for (int k = -6; k < 22; ++k) {
+      const uint8_t want = k < 0 || k >= 18 || (c.error != -1 && k < 2) ? 0xAA : frame[k];
+      EXPECT_EQ(in.mem.byte(uint16_t(base + k)), want) << std::hex << c.sp << " byte " << std::dec << k;
+    }
+    if (c.error == -1) {
+      EXPECT_EQ(after, loop_position);
+      EXPECT_EQ(in.sp, c.sp - 18);
+      EXPECT_EQ(load_number(in.mem, counter), int_value(3));
+    }
   }
 }
 
