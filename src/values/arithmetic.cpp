@@ -130,13 +130,17 @@ Number real_divide(Number a, Number b) {
 
 Number divide(Number a, Number b) { return real_divide(to_real(a), to_real(b)); }
 
+// An integer by a positive integer is the host's division (truncating, the
+// remainder with the dividend's sign), as the unsigned one with signs gives.
 Number int_divide(Number a, Number b) {
+  if ((a.exponent | b.exponent) == 0 && b.as_int() > 0) return int_value(a.as_int() / b.as_int());
   int32_t x = to_int32(a), y = to_int32(b);
   uint32_t q = unsigned_divide(x, y).q;
   return int_value(int32_t((x < 0) != (y < 0) ? 0u - q : q));
 }
 
 Number int_remainder(Number a, Number b) {
+  if ((a.exponent | b.exponent) == 0 && b.as_int() > 0) return int_value(a.as_int() % b.as_int());
   int32_t x = to_int32(a), y = to_int32(b);
   uint32_t r = unsigned_divide(x, y).r;
   return int_value(int32_t(x < 0 ? 0u - r : r));
@@ -164,6 +168,8 @@ int compare_with_real(Number a, Number b) {
 // operators (so integer powers stay integer while they fit); any other y by
 // EXP(y * LN x).
 Number power(Number x, Number y) {
+  // x^2, the commonest power: the loop below makes just this product.
+  if (y == int_value(2)) return multiply(x, x);
   if (!x.is_int() || !y.is_int()) {
     x = to_real(x);
     y = to_real(y);
