@@ -253,8 +253,9 @@ bool step_for_frame(Interpreter& in) {
   std::memcpy(&value, m + at, 4);
   if (__builtin_add_overflow(value, step, &sum)) return step_any_counter(in);
   std::memcpy(m + at, &sum, 4);  // a real slot's exponent byte is written as the 0 it holds
+  const bool finished = past_limit(sum, step < 0, limit);
   in.mem.writes().note_within_block(at, size);
-  return past_limit(sum, step < 0, limit);
+  return finished;
 }
 
 uint16_t stmt_next(Interpreter& in, uint16_t pos) {
