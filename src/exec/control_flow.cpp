@@ -184,21 +184,6 @@ uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos) {
 
 namespace {
 
-// A ForFrame's fields, all read before the variable is written (a byte
-// variable may lie inside the frame itself).
-struct ForFrameFields {
-  VariableRef var;
-  Number step, limit;
-};
-
-ForFrameFields read_for_frame(const Interpreter& in) {
-  const BasicMemory& mem = in.mem;
-  const uint16_t base = uint16_t(in.sp);
-  return {{mem.word(uint16_t(base + frame::kForVariable)), mem.byte(uint16_t(base + frame::kForStep + 5))},
-          load_number(mem, uint16_t(base + frame::kForStep)),
-          load_number(mem, uint16_t(base + frame::kForLimit))};
-}
-
 // Whether a counter that has reached value is past the limit, for a step
 // of that sign.
 bool past_limit(int32_t value, bool negative_step, int32_t limit) {
@@ -208,31 +193,48 @@ bool past_limit(Number value, Number step, Number limit) {
   return is_negative(step) ? compare(value, limit) < 0 : compare(limit, value) < 0;
 }
 
-// The counter of any type, stepped as add() and compare() do it. The sum of
-// two whole numbers is exact, so when value and step are whole (integers,
-// or reals without a fraction) and their sum fits 32 bits, it is made in
-// integers: the IntValue when both are integers, else its exact real, the
-// bytes add() gives.
-[[gnu::noinline]] bool step_any_counter(Interpreter& in) {
-  const ForFrameFields f = read_for_frame(in);
-  const Number value = load_numeric(in, f.var);
+// A counter in a real slot at `at` (in one block of the write tracker's
+// map): add(value, step), except that the sum of two whole numbers (whole
+// reals, or integers) that fits 32 bits is exact, so it is made in
+// integers: the IntValue of two integers, else its exact real, the bytes
+// add() gives.
+[[gnu::noinline]] bool step_real_counter(Interpreter& in, uint16_t at, Number value, Number step, Number limit) {
   int32_t a, b, sum;
-  if (whole_value(value, a) && whole_value(f.step, b) && !__builtin_add_overflow(a, b, &sum)) {
-    const Number next = (value.exponent | f.step.exponent) == 0 ? int_value(sum) : to_real(int_value(sum));
-    store_number(in, f.var, next);
-    return f.limit.is_int() ? past_limit(sum, b < 0, f.limit.as_int()) : past_limit(next, f.step, f.limit);
-  }
-  const Number next = add(value, f.step);
-  store_number(in, f.var, next);
-  return past_limit(next, f.step, f.limit);
+  Number next;
+  if (whole_value(value, a) && whole_value(step, b) && !__builtin_add_overflow(a, b, &sum))
+    next = (value.exponent | step.exponent) == 0 ? int_value(sum) : to_real(int_value(sum));
+  else
+    next = add(value, step);
+  uint8_t* const slot = in.mem.base() + at;
+  std::memcpy(slot, &next.word, 4);
+  slot[4] = next.exponent;
+  const bool finished = past_limit(next, step, limit);
+  in.mem.writes().note_within_block(at, 5);
+  return finished;
+}
+
+// NEXT as the statement is written: the frame and the counter read through
+// the wrapping accessors, the counter stored by store_number (a byte
+// counter, an integer counter given a real, a frame round the end of
+// memory).
+[[gnu::noinline]] bool step_any_counter(Interpreter& in) {
+  const BasicMemory& mem = in.mem;
+  const uint16_t base = uint16_t(in.sp);
+  const VariableRef var{mem.word(uint16_t(base + frame::kForVariable)), mem.byte(uint16_t(base + frame::kForStep + 5))};
+  const Number step = load_number(mem, uint16_t(base + frame::kForStep));
+  const Number limit = load_number(mem, uint16_t(base + frame::kForLimit));
+  const Number next = add(load_numeric(in, var), step);
+  store_number(in, var, next);
+  return past_limit(next, step, limit);
 }
 
 }  // namespace
 
-// The commonest loops at the cost of a few loads and stores: an integer
-// step and limit, and a counter that is an integer variable or a real one
-// holding an integer, in one block of the write tracker's map. The bytes
-// written and the write noted are those of store_number.
+// The counters of nearly every loop directly in memory: an integer
+// variable stepped by an integer, or a real one, lying in one block of the
+// write tracker's map. All of the frame is read before the counter is
+// written (it might lie inside the frame); the bytes written and the write
+// noted are those of store_number.
 bool step_for_frame(Interpreter& in) {
   const uint16_t base = uint16_t(in.sp);
   uint8_t* const m = in.mem.base();
@@ -240,22 +242,30 @@ bool step_for_frame(Interpreter& in) {
     return step_any_counter(in);
   const uint8_t* const f = m + base;
   const uint8_t type = f[frame::kForStep + 5];
-  if ((f[frame::kForStep + 4] | f[frame::kForLimit + 4]) != 0 ||
-      (type != type_code::kInteger && type != type_code::kReal))
-    return step_any_counter(in);
+  const unsigned size = type == type_code::kInteger ? 4 : type == type_code::kReal ? 5 : 0;
   uint16_t at;
-  int32_t step, limit, value, sum;
   std::memcpy(&at, f + frame::kForVariable, 2);
-  std::memcpy(&step, f + frame::kForStep, 4);
-  std::memcpy(&limit, f + frame::kForLimit, 4);
-  const unsigned size = type == type_code::kInteger ? 4 : 5;
-  if (!WriteTracker::within_block(at, size) || (size == 5 && m[at + 4] != 0)) return step_any_counter(in);
-  std::memcpy(&value, m + at, 4);
-  if (__builtin_add_overflow(value, step, &sum)) return step_any_counter(in);
-  std::memcpy(m + at, &sum, 4);  // a real slot's exponent byte is written as the 0 it holds
-  const bool finished = past_limit(sum, step < 0, limit);
-  in.mem.writes().note_within_block(at, size);
-  return finished;
+  if (size == 0 || !WriteTracker::within_block(at, size)) return step_any_counter(in);
+  Number step, limit, value;
+  std::memcpy(&step.word, f + frame::kForStep, 4);
+  step.exponent = f[frame::kForStep + 4];
+  std::memcpy(&limit.word, f + frame::kForLimit, 4);
+  limit.exponent = f[frame::kForLimit + 4];
+  std::memcpy(&value.word, m + at, 4);
+  value.exponent = size == 5 ? m[at + 4] : 0;
+
+  int32_t sum;
+  if ((value.exponent | step.exponent) == 0 && !__builtin_add_overflow(value.as_int(), step.as_int(), &sum)) {
+    // An integer sum: a real slot's exponent byte is written as the 0 it holds.
+    std::memcpy(m + at, &sum, 4);
+    const bool finished = limit.exponent == 0 ? past_limit(sum, step.as_int() < 0, limit.as_int())
+                                              : past_limit(int_value(sum), step, limit);
+    in.mem.writes().note_within_block(at, size);
+    return finished;
+  }
+  // An integer variable given a real goes through to_int32 ("Too big").
+  if (size == 4) return step_any_counter(in);
+  return step_real_counter(in, at, value, step, limit);
 }
 
 uint16_t stmt_next(Interpreter& in, uint16_t pos) {
