@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/interpreter.h"
 #include "exec/frames.h"
@@ -10,8 +11,12 @@ namespace kvo {
 
 // The tag of the frame on top, or 0 when the stack cannot hold one of
 // `size` bytes (an empty stack never shows a frame, whatever lies above it).
+// The tag never wraps round the end of memory, so it is read in place.
 inline uint16_t top_frame_tag(const Interpreter& in, uint32_t size = 2) {
-  return in.sp + size <= 0x10000 ? in.mem.word(uint16_t(in.sp)) : 0;
+  if (in.sp + size > 0x10000) return 0;
+  uint16_t tag;
+  std::memcpy(&tag, in.mem.base() + in.sp, 2);
+  return tag;
 }
 
 // The word at `offset` in the frame on top.
