@@ -60,6 +60,7 @@ constexpr Number to_real(Number v) {
   return r;
 }
 inline Number to_int(Number v) { return v.is_int() ? v : to_int_of_real(v); }
+inline int32_t to_int32(Number v) { return to_int(v).as_int(); }
 
 // The value of an IntValue, or of a RealValue that is a whole number of
 // magnitude 1 to 2^31-1; false for any other real. Such sums are exact in
@@ -77,7 +78,6 @@ constexpr bool whole_value(Number v, int32_t& value) {
   value = (v.word & 0x80000000u) != 0 ? -magnitude : magnitude;
   return true;
 }
-inline int32_t to_int32(Number v) { return to_int(v).as_int(); }
 
 // Integers in two's complement (-2^31 stays itself), reals by the sign bit.
 constexpr Number negate(Number v) {

@@ -163,6 +163,39 @@ TEST(Arithmetic, Conversions) {
   EXPECT_EQ(negate(kThird), R(0x7E, 0xAAAAAAAB));
 }
 
+// The whole numbers a FOR counter may be stepped in integers: every
+// integer, and reals of magnitude 1 to 2^31-1 without a fraction bit.
+TEST(Arithmetic, WholeValues) {
+  struct Case {
+    Number v;
+    bool whole;
+    int32_t value;
+  } const cases[] = {
+      {I(0), true, 0},
+      {I(INT32_MIN), true, INT32_MIN},
+      {kOne, true, 1},
+      {R(0x80, 0x80000000), true, -1},
+      {R(0x81, 0x40000000), true, 3},
+      {R(0x81, 0xC0000000), true, -3},
+      {R(0x9E, 0x7FFFFFFE), true, INT32_MAX},
+      {R(0x9E, 0x7FFFFFFF), false, 0},  // 2147483647.5
+      {R(0x9F, 0x00000000), false, 0},  // 2^31
+      {R(0x9F, 0x80000000), false, 0},  // -2^31 as a real
+      {R(0x7F, 0x00000000), false, 0},  // 0.5
+      {R(0x80, 0x00000001), false, 0},  // 1 and a bit
+      {R(0x81, 0x60000000), false, 0},  // 3.5
+      {R(0xFF, 0x00000000), false, 0},
+      {R(0x01, 0x00000000), false, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t value = 0;
+    EXPECT_EQ(whole_value(c.v, value), c.whole) << int(c.v.exponent) << " " << c.v.word;
+    if (c.whole) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+}
+
 TEST(Arithmetic, BitwiseOperatorsConvertToIntegers) {
   EXPECT_EQ(bit_and(I(12), I(10)), I(8));
   EXPECT_EQ(bit_or(I(12), R(0x83, 0x20000000)), I(14));
