@@ -196,6 +196,15 @@ VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos) {
 
 void number_into_string_reference() { signal_error(err::kTypeMismatch); }
 
+void store_converted_number(Interpreter& in, VariableRef ref, Number v) {
+  switch (ref.type) {
+    case type_code::kReal: store_number_slot(in.mem, ref.address, v); return;
+    case type_code::kInteger: in.mem.set_dword(ref.address, uint32_t(to_int32(v))); return;
+    case type_code::kByte: in.mem.set_byte(ref.address, uint8_t(to_int32(v))); return;
+    default: number_into_string_reference();
+  }
+}
+
 void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t length) {
   BasicMemory& mem = in.mem;
   if (ref.type == type_code::kStringAtAddress) {
