@@ -95,13 +95,15 @@ class SegmentView {
   explicit SegmentView(uint8_t* base, WriteTracker& writes = WriteTracker::unused())
       : base_(base), writes_(&writes) {}
 
-  uint8_t byte(uint16_t a) const { return base_[a]; }
-  void set_byte(uint16_t a, uint8_t v) {
+  // The accessors are always inline: each is a few instructions, fewer than
+  // a call, and the interpreter's largest functions use them most.
+  [[gnu::always_inline]] uint8_t byte(uint16_t a) const { return base_[a]; }
+  [[gnu::always_inline]] void set_byte(uint16_t a, uint8_t v) {
     base_[a] = v;
     writes_->note(a);
   }
 
-  uint16_t word(uint16_t a) const {
+  [[gnu::always_inline]] uint16_t word(uint16_t a) const {
     if (a != 0xFFFF) [[likely]] {
       uint16_t v;
       std::memcpy(&v, base_ + a, 2);
@@ -109,8 +111,8 @@ class SegmentView {
     }
     return word_round_the_end();
   }
-  void set_word(uint16_t a, uint16_t v) { store<2>(a, &v); }
-  uint32_t dword(uint16_t a) const {
+  [[gnu::always_inline]] void set_word(uint16_t a, uint16_t v) { store<2>(a, &v); }
+  [[gnu::always_inline]] uint32_t dword(uint16_t a) const {
     if (a <= 0xFFFC) [[likely]] {
       uint32_t v;
       std::memcpy(&v, base_ + a, 4);
@@ -118,15 +120,15 @@ class SegmentView {
     }
     return dword_round_the_end(a);
   }
-  void set_dword(uint16_t a, uint32_t v) { store<4>(a, &v); }  // the host is little-endian, as the guest
+  [[gnu::always_inline]] void set_dword(uint16_t a, uint32_t v) { store<4>(a, &v); }  // the host is little-endian, as the guest
   // 1 to 16 bytes from bytes (outside BASIC memory) at a, wrapping.
   template <unsigned N>
-  void set_bytes(uint16_t a, const uint8_t (&bytes)[N]) {
+  [[gnu::always_inline]] void set_bytes(uint16_t a, const uint8_t (&bytes)[N]) {
     static_assert(N >= 1 && N <= 16);
     store<N>(a, bytes);
   }
   // A five-byte numeric slot: word then exponent.
-  void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
+  [[gnu::always_inline]] void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
     if (a <= 0x10000 - 5) [[likely]] {
       uint8_t* const at = base_ + a;
       WriteTracker& writes = *writes_;
@@ -156,7 +158,7 @@ class SegmentView {
   // segment) and one of the watch map. The view's pointers are read before
   // the bytes are stored, which could otherwise be the pointers' own.
   template <unsigned N>
-  void store(uint16_t a, const void* bytes) {
+  [[gnu::always_inline]] void store(uint16_t a, const void* bytes) {
     if (a <= 0x10000 - N) [[likely]] {
       uint8_t* const at = base_ + a;
       WriteTracker& writes = *writes_;

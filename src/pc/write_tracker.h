@@ -27,7 +27,7 @@ namespace kvo {
 class WriteTracker {
  public:
   // One byte at address a (of the 64 KiB) has been written.
-  void note(uint16_t a) {
+  [[gnu::always_inline]] void note(uint16_t a) {
     if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] move_epoch();
   }
   // 1 to 16 bytes from a, wrapping at 64 KiB.
@@ -47,13 +47,13 @@ class WriteTracker {
   // count bytes (1 to 57) from a that do not wrap round the end of memory
   // (a + count <= 0x10000), wherever they lie in the watch map's words:
   // one unaligned load of the map from a's byte of it, one shift, one test.
-  void note_unwrapped(uint16_t a, unsigned count) {
+  [[gnu::always_inline]] void note_unwrapped(uint16_t a, unsigned count) {
     if (watched_from(a) & (~uint64_t(0) >> (64 - count))) [[unlikely]] move_epoch();
   }
 
   // The watched epoch: an entry made in it is valid while it lasts. A plain
   // load, since every cache lookup asks.
-  uint32_t epoch() const { return epoch_; }
+  [[gnu::always_inline]] uint32_t epoch() const { return epoch_; }
   bool epoch_is(uint32_t e) const { return epoch_ == e; }
   // Marks count bytes from a (wrapping) as read by a cache entry of the
   // current epoch. The first watch of a new epoch starts a fresh set of
@@ -88,7 +88,7 @@ class WriteTracker {
   void watch_bytes(uint16_t a, uint32_t count);
   // The watch bits of a and the 56 or more bytes after it, a's in bit 0
   // (the map's last word is spare, so this reads inside it at any a).
-  uint64_t watched_from(uint16_t a) const {
+  [[gnu::always_inline]] uint64_t watched_from(uint16_t a) const {
     uint64_t bits;
     std::memcpy(&bits, reinterpret_cast<const uint8_t*>(watched_.data()) + (a >> 3), sizeof bits);
     return bits >> (a & 7);

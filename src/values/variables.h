@@ -115,7 +115,7 @@ VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos);
 void store_converted_number(Interpreter& in, VariableRef ref, Number v);
 [[gnu::always_inline]] inline void store_number(Interpreter& in, VariableRef ref, Number v) {
   if (ref.type == type_code::kReal) {
-    store_number_slot(in.mem, ref.address, v);
+    in.mem.set_word_and_byte(ref.address, v.word, v.exponent);  // the five-byte slot, written inline
   } else if (ref.type == type_code::kInteger && v.is_int()) {
     in.mem.set_dword(ref.address, v.word);
   } else {
@@ -131,11 +131,11 @@ void store_converted_number(Interpreter& in, VariableRef ref, Number v);
 void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t length);
 
 // The value a numeric reference holds (byte, integer or real slot).
-inline Number load_numeric(const Interpreter& in, VariableRef ref) {
+[[gnu::always_inline]] inline Number load_numeric(const Interpreter& in, VariableRef ref) {
   switch (ref.type) {
     case type_code::kByte: return int_value(in.mem.byte(ref.address));
     case type_code::kInteger: return int_value(int32_t(in.mem.dword(ref.address)));
-    default: return load_number(in.mem, ref.address);
+    default: return Number{in.mem.dword(ref.address), in.mem.byte(uint16_t(ref.address + 4))};  // the five-byte slot
   }
 }
 
