@@ -98,16 +98,20 @@ bool undefined_names_read_as_p(const Interpreter& in) {
   return ((in.ws.list_options() >> 4) & kOptReportsErrors) == 0;
 }
 
-Lookup find_name(Interpreter& in, uint16_t& pos) {
+namespace {
+
+// The valid cache entry for the name at pos, if the text there is cached.
+const NameCacheEntry* cached_name(const Interpreter& in, uint16_t pos) {
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return nullptr;
+  return in.caches.name_at(in.mem.writes(), pos);
+}
+
+// find_name past the cache: the static integers and the record lists,
+// remembering what is found when the text is cached.
+Lookup search_name(Interpreter& in, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   Lookup result;
   const bool cacheable = in.caches.enabled() && is_cached_text(pos, in.sp);
-  if (cacheable) {
-    if (const NameCacheEntry* e = in.caches.name_at(mem.writes(), pos)) {
-      pos = e->end;
-      return found_lookup({e->value, e->type}, e->is_array);
-    }
-  }
   if (is_static_integer(mem, pos)) {
     result.status = LookupStatus::kFound;
     result.ref = {in.ws.static_integer_address(mem.byte(pos) - '@'), type_code::kInteger};
@@ -140,28 +144,40 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
   return result;
 }
 
+}  // namespace
+
+Lookup find_name(Interpreter& in, uint16_t& pos) {
+  if (const NameCacheEntry* e = cached_name(in, pos)) {
+    pos = e->end;
+    return found_lookup({e->value, e->type}, e->is_array);
+  }
+  return search_name(in, pos);
+}
+
+// A cached name goes straight on to its element or indirection, if any;
+// only a name the cache does not know is searched for.
 Lookup find_variable(Interpreter& in, uint16_t& pos) {
-  if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
-    const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
-    if (e != nullptr && e->plain) {
-      pos = e->end;
-      return found_lookup({e->value, e->type});
+  Lookup result;
+  if (const NameCacheEntry* e = cached_name(in, pos)) {
+    pos = e->end;
+    if (e->plain) return found_lookup({e->value, e->type});
+    result = found_lookup({e->value, e->type}, e->is_array);
+  } else {
+    const uint8_t c = in.mem.byte(pos);
+    if (c == '?' || c == '!' || c == '$') return found_lookup(unary_indirection(in, pos));
+    result = search_name(in, pos);
+    if (result.status == LookupStatus::kNotFound) {
+      // v?o and v!o need v's value: an unknown numeric v cannot be used
+      // (except where unknown names stand for P%).
+      const uint16_t after = name_end(in.mem, pos);
+      const bool is_string = in.mem.byte(uint16_t(after - 1)) == '$' && after != uint16_t(pos + 1);
+      if (!result.is_array && !is_string && binary_indirection_follows(in.mem, after) &&
+          !undefined_names_read_as_p(in))
+        signal_error(err::kNoSuchVariable);
+      return result;
     }
+    if (!result.found()) return result;
   }
-  const uint8_t c = in.mem.byte(pos);
-  if (c == '?' || c == '!' || c == '$') return found_lookup(unary_indirection(in, pos));
-  Lookup result = find_name(in, pos);
-  if (result.status == LookupStatus::kNotFound) {
-    // v?o and v!o need v's value: an unknown numeric v cannot be used
-    // (except where unknown names stand for P%).
-    const uint16_t after = name_end(in.mem, pos);
-    const bool is_string = in.mem.byte(uint16_t(after - 1)) == '$' && after != uint16_t(pos + 1);
-    if (!result.is_array && !is_string && binary_indirection_follows(in.mem, after) &&
-        !undefined_names_read_as_p(in))
-      signal_error(err::kNoSuchVariable);
-    return result;
-  }
-  if (!result.found()) return result;
   if (result.is_array) {
     result.ref = element_reference(in, result.ref, pos);
     result.is_array = false;
