@@ -108,7 +108,7 @@ const NameCacheEntry* cached_name(const Interpreter& in, uint16_t pos) {
 
 // find_name past the cache: the static integers and the record lists,
 // remembering what is found when the text is cached.
-Lookup search_name(Interpreter& in, uint16_t& pos) {
+[[gnu::noinline]] Lookup search_name(Interpreter& in, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   Lookup result;
   const bool cacheable = in.caches.enabled() && is_cached_text(pos, in.sp);
@@ -154,13 +154,17 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
   return search_name(in, pos);
 }
 
-// A cached name goes straight on to its element or indirection, if any;
-// only a name the cache does not know is searched for.
-Lookup find_variable(Interpreter& in, uint16_t& pos) {
+namespace {
+
+// find_variable past a plain cached name: e is the name's valid cache entry
+// (an array or a variable followed by indirection), or nullptr when the
+// cache does not know the name. A cached name goes straight on to its
+// element or indirection; only a name the cache does not know is searched
+// for. Out of line, so that the plain hit needs no registers saved.
+[[gnu::noinline]] Lookup find_reference(Interpreter& in, uint16_t& pos, const NameCacheEntry* e) {
   Lookup result;
-  if (const NameCacheEntry* e = cached_name(in, pos)) {
+  if (e != nullptr) {
     pos = e->end;
-    if (e->plain) return found_lookup({e->value, e->type});
     result = found_lookup({e->value, e->type}, e->is_array);
   } else {
     const uint8_t c = in.mem.byte(pos);
@@ -185,6 +189,17 @@ Lookup find_variable(Interpreter& in, uint16_t& pos) {
   if (!is_string_type(result.ref.type) && binary_indirection_follows(in.mem, pos))
     result.ref = binary_indirection(in, load_numeric(in, result.ref), pos);
   return result;
+}
+
+}  // namespace
+
+Lookup find_variable(Interpreter& in, uint16_t& pos) {
+  const NameCacheEntry* e = cached_name(in, pos);
+  if (e != nullptr && e->plain) {
+    pos = e->end;
+    return found_lookup({e->value, e->type});
+  }
+  return find_reference(in, pos, e);
 }
 
 VariableRef create_variable(Interpreter& in, uint16_t& pos, uint16_t link) {
