@@ -127,7 +127,16 @@ class SegmentView {
     static_assert(N >= 1 && N <= 16);
     store<N>(a, bytes);
   }
-  // A five-byte numeric slot: word then exponent.
+  // A five-byte numeric slot: word then exponent, with one test for wrapping.
+  [[gnu::always_inline]] void word_and_byte(uint16_t a, uint32_t& word, uint8_t& byte) const {
+    if (a <= 0x10000 - 5) [[likely]] {
+      std::memcpy(&word, base_ + a, 4);
+      byte = base_[a + 4];
+      return;
+    }
+    word = dword_round_the_end(a);
+    byte = base_[uint16_t(a + 4)];
+  }
   [[gnu::always_inline]] void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
     if (a <= 0x10000 - 5) [[likely]] {
       uint8_t* const at = base_ + a;

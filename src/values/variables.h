@@ -135,7 +135,11 @@ void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t len
   switch (ref.type) {
     case type_code::kByte: return int_value(in.mem.byte(ref.address));
     case type_code::kInteger: return int_value(int32_t(in.mem.dword(ref.address)));
-    default: return Number{in.mem.dword(ref.address), in.mem.byte(uint16_t(ref.address + 4))};  // the five-byte slot
+    default: {
+      Number v;
+      in.mem.word_and_byte(ref.address, v.word, v.exponent);  // the five-byte slot
+      return v;
+    }
   }
 }
 
