@@ -88,7 +88,7 @@ void remember_found_name(const Interpreter& in, uint16_t text, int list, uint16_
     watch_records_before(mem, variable_list_head_address(list), found);
     writes.watch(uint16_t(found + kRecordNameOffset), uint16_t(result.ref.address - (found + kRecordNameOffset)));
   }
-  in.caches.remember(NameCacheEntry{epoch, text, end, result.ref.address, result.ref.type, result.is_array,
+  in.caches.remember(NameCacheEntry{epoch, text, end, result.ref.address, result.ref.type, 0, result.is_array,
                                     plain_reference(mem, result, end)});
 }
 
@@ -99,6 +99,12 @@ bool undefined_names_read_as_p(const Interpreter& in) {
 }
 
 namespace {
+
+// The found reference a cache entry holds, its address and type read as
+// one word (laid out as found_lookup lays them out).
+Lookup cached_lookup(const NameCacheEntry& e, bool is_array) {
+  return std::bit_cast<Lookup>(uint64_t(e.value_and_type()) | uint64_t(is_array) << 56);
+}
 
 // The valid cache entry for the name at pos, if the text there is cached.
 const NameCacheEntry* cached_name(const Interpreter& in, uint16_t pos) {
@@ -149,7 +155,7 @@ const NameCacheEntry* cached_name(const Interpreter& in, uint16_t pos) {
 Lookup find_name(Interpreter& in, uint16_t& pos) {
   if (const NameCacheEntry* e = cached_name(in, pos)) {
     pos = e->end;
-    return found_lookup({e->value, e->type}, e->is_array);
+    return cached_lookup(*e, e->is_array);
   }
   return search_name(in, pos);
 }
@@ -165,7 +171,7 @@ namespace {
   Lookup result;
   if (e != nullptr) {
     pos = e->end;
-    result = found_lookup({e->value, e->type}, e->is_array);
+    result = cached_lookup(*e, e->is_array);
   } else {
     const uint8_t c = in.mem.byte(pos);
     if (c == '?' || c == '!' || c == '$') return found_lookup(unary_indirection(in, pos));
@@ -197,7 +203,7 @@ Lookup find_variable(Interpreter& in, uint16_t& pos) {
   const NameCacheEntry* e = cached_name(in, pos);
   if (e != nullptr && e->plain) {
     pos = e->end;
-    return found_lookup({e->value, e->type});
+    return cached_lookup(*e, false);
   }
   return find_reference(in, pos, e);
 }
