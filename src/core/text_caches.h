@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "pc/write_tracker.h"
 #include "values/number.h"
@@ -39,9 +41,19 @@ struct NameCacheEntry {
   uint16_t end = 0;    // where the lookup leaves the position
   uint16_t value = 0;  // the record's value (or array descriptor)
   uint8_t type = 0;
+  uint8_t zero = 0;    // so that value, type and zero read as one word
   bool is_array = false;
   bool plain = false;  // no '(' and no binary '?' or '!' after it: the whole reference
+
+  // value | type << 16, in one load.
+  uint32_t value_and_type() const {
+    uint32_t v;
+    std::memcpy(&v, &value, sizeof v);
+    return v;
+  }
 };
+static_assert(offsetof(NameCacheEntry, type) == offsetof(NameCacheEntry, value) + 2 &&
+              offsetof(NameCacheEntry, zero) == offsetof(NameCacheEntry, type) + 1);
 
 // The PROC or FN record a call's name finds (the record's definition
 // position is read from it at each call, since DEF rewrites it in place).

@@ -13,7 +13,7 @@ inline Number variable_number(const Interpreter& in, VariableRef var) {
   if (var.type == type_code::kInteger) return int_value(int32_t(in.mem.dword(var.address)));
   return load_numeric(in, var);
 }
-inline void assign_number(Interpreter& in, VariableRef var, Number v) {
+[[gnu::always_inline]] inline void assign_number(Interpreter& in, VariableRef var, Number v) {
   if (var.type == type_code::kInteger && v.exponent == 0) {
     in.mem.set_dword(var.address, v.word);
   } else {

@@ -6,16 +6,16 @@ namespace kvo {
 
 AddressSpace::AddressSpace() : ram_(new uint8_t[kAddressSpaceSize]()) {}
 
-void SegmentView::store_across(uint16_t a, const void* bytes, unsigned count) {
+void SegmentView::store_round_the_end(uint16_t a, const void* bytes, unsigned count) {
   const auto* from = static_cast<const uint8_t*>(bytes);
-  // In one piece unless it wraps, so that reading the value back in the
-  // same pieces does not wait on byte stores.
-  if (uint32_t(a) + count <= 0x10000) {
-    std::memcpy(base_ + a, from, count);
-  } else {
-    for (unsigned i = 0; i < count; ++i) base_[uint16_t(a + i)] = from[i];
-  }
+  for (unsigned i = 0; i < count; ++i) base_[uint16_t(a + i)] = from[i];
   writes_->note_span(a, count);
+}
+
+uint16_t SegmentView::word_round_the_end() const { return uint16_t(base_[0xFFFF] | (base_[0] << 8)); }
+
+uint32_t SegmentView::dword_round_the_end(uint16_t a) const {
+  return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
 }
 
 void SegmentView::copy(uint16_t to, uint16_t from, uint32_t count) {

@@ -95,48 +95,61 @@ class SegmentView {
   explicit SegmentView(uint8_t* base, WriteTracker& writes = WriteTracker::unused())
       : base_(base), writes_(&writes) {}
 
-  uint8_t byte(uint16_t a) const { return base_[a]; }
-  void set_byte(uint16_t a, uint8_t v) {
+  // The accessors are always inline: each is a few instructions, fewer than
+  // a call, and the interpreter's largest functions use them most.
+  [[gnu::always_inline]] uint8_t byte(uint16_t a) const { return base_[a]; }
+  [[gnu::always_inline]] void set_byte(uint16_t a, uint8_t v) {
     base_[a] = v;
     writes_->note(a);
   }
 
-  uint16_t word(uint16_t a) const {
+  [[gnu::always_inline]] uint16_t word(uint16_t a) const {
     if (a != 0xFFFF) [[likely]] {
       uint16_t v;
       std::memcpy(&v, base_ + a, 2);
       return v;
     }
-    return uint16_t(base_[a] | (base_[0] << 8));
+    return word_round_the_end();
   }
-  void set_word(uint16_t a, uint16_t v) { store<2>(a, &v); }
-  uint32_t dword(uint16_t a) const {
+  [[gnu::always_inline]] void set_word(uint16_t a, uint16_t v) { store<2>(a, &v); }
+  [[gnu::always_inline]] uint32_t dword(uint16_t a) const {
     if (a <= 0xFFFC) [[likely]] {
       uint32_t v;
       std::memcpy(&v, base_ + a, 4);
       return v;
     }
-    return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
+    return dword_round_the_end(a);
   }
-  void set_dword(uint16_t a, uint32_t v) { store<4>(a, &v); }  // the host is little-endian, as the guest
+  [[gnu::always_inline]] void set_dword(uint16_t a, uint32_t v) { store<4>(a, &v); }  // the host is little-endian, as the guest
   // 1 to 16 bytes from bytes (outside BASIC memory) at a, wrapping.
   template <unsigned N>
-  void set_bytes(uint16_t a, const uint8_t (&bytes)[N]) {
+  [[gnu::always_inline]] void set_bytes(uint16_t a, const uint8_t (&bytes)[N]) {
     static_assert(N >= 1 && N <= 16);
     store<N>(a, bytes);
   }
-  // A five-byte numeric slot: word then exponent.
-  void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
-    if (WriteTracker::within_block(a, 5)) [[likely]] {
-      std::memcpy(base_ + a, &word, 4);
-      base_[a + 4] = byte;
-      writes_->note_within_block(a, 5);
+  // A five-byte numeric slot: word then exponent, with one test for wrapping.
+  [[gnu::always_inline]] void word_and_byte(uint16_t a, uint32_t& word, uint8_t& byte) const {
+    if (a <= 0x10000 - 5) [[likely]] {
+      std::memcpy(&word, base_ + a, 4);
+      byte = base_[a + 4];
+      return;
+    }
+    word = dword_round_the_end(a);
+    byte = base_[uint16_t(a + 4)];
+  }
+  [[gnu::always_inline]] void set_word_and_byte(uint16_t a, uint32_t word, uint8_t byte) {
+    if (a <= 0x10000 - 5) [[likely]] {
+      uint8_t* const at = base_ + a;
+      WriteTracker& writes = *writes_;
+      std::memcpy(at, &word, 4);
+      at[4] = byte;
+      writes.note_unwrapped(a, 5);
       return;
     }
     uint8_t bytes[5];
     std::memcpy(bytes, &word, 4);
     bytes[4] = byte;
-    store_across(a, bytes, 5);
+    store_round_the_end(a, bytes, 5);
   }
 
   // Copies with wrap-around; regions may overlap (memmove semantics).
@@ -150,19 +163,26 @@ class SegmentView {
   WriteTracker& writes() const { return *writes_; }
 
  private:
-  // N bytes at a with one test: inside one 64-byte block (as nearly every
-  // value is) they can neither wrap nor need a second watch-map word.
+  // N bytes at a with one test (that they do not wrap round the end of the
+  // segment) and one of the watch map. The view's pointers are read before
+  // the bytes are stored, which could otherwise be the pointers' own.
   template <unsigned N>
-  void store(uint16_t a, const void* bytes) {
-    if (WriteTracker::within_block(a, N)) [[likely]] {
-      std::memcpy(base_ + a, bytes, N);
-      writes_->note_within_block(a, N);
+  [[gnu::always_inline]] void store(uint16_t a, const void* bytes) {
+    if (a <= 0x10000 - N) [[likely]] {
+      uint8_t* const at = base_ + a;
+      WriteTracker& writes = *writes_;
+      std::memcpy(at, bytes, N);
+      writes.note_unwrapped(a, N);
       return;
     }
-    store_across(a, bytes, N);
+    store_round_the_end(a, bytes, N);
   }
-  // The rest: across two blocks, or round the end of the segment.
-  void store_across(uint16_t a, const void* bytes, unsigned count);
+  // The values that wrap round the end of the segment, which only a program
+  // that puts one there makes: out of line, so that the common case inlines
+  // small wherever a value is read or written.
+  [[gnu::cold]] void store_round_the_end(uint16_t a, const void* bytes, unsigned count);
+  [[gnu::cold]] uint16_t word_round_the_end() const;
+  [[gnu::cold]] uint32_t dword_round_the_end(uint16_t a) const;
 
   uint8_t* base_;
   WriteTracker* writes_;

@@ -24,7 +24,7 @@ void WriteTracker::note_range(uint16_t a, uint32_t count) {
   if (count > 0x10000) count = 0x10000;
   // Whole words of the watch map, masked at the two ends (strings of up to
   // 255 bytes are copied through here all the time).
-  constexpr uint32_t kWords = 0x10000 / 64;
+  constexpr uint32_t kWords = kWatchWords;
   const uint32_t last = uint32_t(a) + count - 1;
   const uint32_t first_word = a >> 6;
   const uint32_t last_word = last >> 6;

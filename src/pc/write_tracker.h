@@ -12,46 +12,48 @@
 // records (written all the time) invalidate nothing.
 //
 // A write costs one load of the watch map, one test and a branch that is
-// almost never taken: the interpreter writes several times per statement
+// almost never taken (a field at a fixed address, such as the current
+// statement, one test of a constant mask against the map's word): the interpreter writes several times per statement
 // (the current statement, the poll counter, the variable stored, operands
 // on the machine stack), so nothing more is recorded per write.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kvo {
 
 class WriteTracker {
  public:
   // One byte at address a (of the 64 KiB) has been written.
-  void note(uint16_t a) {
+  [[gnu::always_inline]] void note(uint16_t a) {
     if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] move_epoch();
   }
-  // 1 to 16 bytes from a, wrapping at 64 KiB: one test when they lie in
-  // one 64-byte block, as nearly all multi-byte values do.
+  // 1 to 16 bytes from a, wrapping at 64 KiB.
   void note_span(uint16_t a, unsigned count) {
-    if (within_block(a, count)) [[likely]] {
-      note_block(a, count);
+    if (a <= 0x10000 - count) [[likely]] {
+      note_unwrapped(a, count);
       return;
     }
-    // Across two blocks (a frame pushed at any stack pointer): one test each.
-    const unsigned first = 64 - (a & 63);
-    note_block(a, first);
-    note_block(uint16_t(a + first), count - first);
+    // Round the end of memory: the piece up to it, then the piece from 0.
+    const unsigned first = 0x10000 - a;
+    note_unwrapped(a, first);
+    note_unwrapped(0, count - first);
   }
   // count bytes from a, wrapping at 64 KiB.
   void note_range(uint16_t a, uint32_t count);
 
-  // Whether count bytes (1 to 64) from a lie in one 64-byte block of the
-  // watch map; then they do not wrap round the end of memory either.
-  static bool within_block(uint16_t a, unsigned count) { return (a & 63) + count <= 64; }
-  // note_span for bytes that are within_block.
-  void note_within_block(uint16_t a, unsigned count) { note_block(a, count); }
+  // count bytes (1 to 57) from a that do not wrap round the end of memory
+  // (a + count <= 0x10000), wherever they lie in the watch map's words:
+  // one unaligned load of the map from a's byte of it, one shift, one test.
+  [[gnu::always_inline]] void note_unwrapped(uint16_t a, unsigned count) {
+    if (watched_from(a) & (~uint64_t(0) >> (64 - count))) [[unlikely]] move_epoch();
+  }
 
   // The watched epoch: an entry made in it is valid while it lasts. A plain
   // load, since every cache lookup asks.
-  uint32_t epoch() const { return epoch_; }
+  [[gnu::always_inline]] uint32_t epoch() const { return epoch_; }
   bool epoch_is(uint32_t e) const { return epoch_ == e; }
   // Marks count bytes from a (wrapping) as read by a cache entry of the
   // current epoch. The first watch of a new epoch starts a fresh set of
@@ -84,21 +86,27 @@ class WriteTracker {
  private:
   void forget_watches();
   void watch_bytes(uint16_t a, uint32_t count);
+  // The watch bits of a and the 56 or more bytes after it, a's in bit 0
+  // (the map's last word is spare, so this reads inside it at any a).
+  [[gnu::always_inline]] uint64_t watched_from(uint16_t a) const {
+    uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const uint8_t*>(watched_.data()) + (a >> 3), sizeof bits);
+    return bits >> (a & 7);
+  }
   // The bits of count bytes (1 to 64) from a's place in its 64-byte block,
   // which they must not leave.
   static uint64_t block_bits(uint16_t a, unsigned count) {
     return (~uint64_t(0) >> (64 - count)) << (a & 63);
-  }
-  // count bytes from a, all inside one 64-byte block.
-  void note_block(uint16_t a, unsigned count) {
-    if (watched_[a >> 6] & block_bits(a, count)) [[unlikely]] move_epoch();
   }
   void move_epoch() {
     if (++epoch_ == 0) [[unlikely]] wrap_epoch();
   }
   void wrap_epoch();
 
-  std::array<uint64_t, 0x10000 / 64> watched_{};
+  // One bit per byte of memory, and a spare word that is never watched,
+  // for the reads of watched_from near the end of memory.
+  static constexpr unsigned kWatchWords = 0x10000 / 64;
+  std::array<uint64_t, kWatchWords + 1> watched_{};
   uint32_t epoch_ = 1;
   uint32_t watches_epoch_ = 1;
   EpochWrapHandler wrap_handler_ = nullptr;

@@ -88,7 +88,7 @@ void remember_found_name(const Interpreter& in, uint16_t text, int list, uint16_
     watch_records_before(mem, variable_list_head_address(list), found);
     writes.watch(uint16_t(found + kRecordNameOffset), uint16_t(result.ref.address - (found + kRecordNameOffset)));
   }
-  in.caches.remember(NameCacheEntry{epoch, text, end, result.ref.address, result.ref.type, result.is_array,
+  in.caches.remember(NameCacheEntry{epoch, text, end, result.ref.address, result.ref.type, 0, result.is_array,
                                     plain_reference(mem, result, end)});
 }
 
@@ -98,16 +98,26 @@ bool undefined_names_read_as_p(const Interpreter& in) {
   return ((in.ws.list_options() >> 4) & kOptReportsErrors) == 0;
 }
 
-Lookup find_name(Interpreter& in, uint16_t& pos) {
+namespace {
+
+// The found reference a cache entry holds, its address and type read as
+// one word (laid out as found_lookup lays them out).
+Lookup cached_lookup(const NameCacheEntry& e, bool is_array) {
+  return std::bit_cast<Lookup>(uint64_t(e.value_and_type()) | uint64_t(is_array) << 56);
+}
+
+// The valid cache entry for the name at pos, if the text there is cached.
+const NameCacheEntry* cached_name(const Interpreter& in, uint16_t pos) {
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return nullptr;
+  return in.caches.name_at(in.mem.writes(), pos);
+}
+
+// find_name past the cache: the static integers and the record lists,
+// remembering what is found when the text is cached.
+[[gnu::noinline]] Lookup search_name(Interpreter& in, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   Lookup result;
   const bool cacheable = in.caches.enabled() && is_cached_text(pos, in.sp);
-  if (cacheable) {
-    if (const NameCacheEntry* e = in.caches.name_at(mem.writes(), pos)) {
-      pos = e->end;
-      return found_lookup({e->value, e->type}, e->is_array);
-    }
-  }
   if (is_static_integer(mem, pos)) {
     result.status = LookupStatus::kFound;
     result.ref = {in.ws.static_integer_address(mem.byte(pos) - '@'), type_code::kInteger};
@@ -140,28 +150,44 @@ Lookup find_name(Interpreter& in, uint16_t& pos) {
   return result;
 }
 
-Lookup find_variable(Interpreter& in, uint16_t& pos) {
-  if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
-    const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
-    if (e != nullptr && e->plain) {
-      pos = e->end;
-      return found_lookup({e->value, e->type});
+}  // namespace
+
+Lookup find_name(Interpreter& in, uint16_t& pos) {
+  if (const NameCacheEntry* e = cached_name(in, pos)) {
+    pos = e->end;
+    return cached_lookup(*e, e->is_array);
+  }
+  return search_name(in, pos);
+}
+
+namespace {
+
+// find_variable past a plain cached name: e is the name's valid cache entry
+// (an array or a variable followed by indirection), or nullptr when the
+// cache does not know the name. A cached name goes straight on to its
+// element or indirection; only a name the cache does not know is searched
+// for. Out of line, so that the plain hit needs no registers saved.
+[[gnu::noinline]] Lookup find_reference(Interpreter& in, uint16_t& pos, const NameCacheEntry* e) {
+  Lookup result;
+  if (e != nullptr) {
+    pos = e->end;
+    result = cached_lookup(*e, e->is_array);
+  } else {
+    const uint8_t c = in.mem.byte(pos);
+    if (c == '?' || c == '!' || c == '$') return found_lookup(unary_indirection(in, pos));
+    result = search_name(in, pos);
+    if (result.status == LookupStatus::kNotFound) {
+      // v?o and v!o need v's value: an unknown numeric v cannot be used
+      // (except where unknown names stand for P%).
+      const uint16_t after = name_end(in.mem, pos);
+      const bool is_string = in.mem.byte(uint16_t(after - 1)) == '$' && after != uint16_t(pos + 1);
+      if (!result.is_array && !is_string && binary_indirection_follows(in.mem, after) &&
+          !undefined_names_read_as_p(in))
+        signal_error(err::kNoSuchVariable);
+      return result;
     }
+    if (!result.found()) return result;
   }
-  const uint8_t c = in.mem.byte(pos);
-  if (c == '?' || c == '!' || c == '$') return found_lookup(unary_indirection(in, pos));
-  Lookup result = find_name(in, pos);
-  if (result.status == LookupStatus::kNotFound) {
-    // v?o and v!o need v's value: an unknown numeric v cannot be used
-    // (except where unknown names stand for P%).
-    const uint16_t after = name_end(in.mem, pos);
-    const bool is_string = in.mem.byte(uint16_t(after - 1)) == '$' && after != uint16_t(pos + 1);
-    if (!result.is_array && !is_string && binary_indirection_follows(in.mem, after) &&
-        !undefined_names_read_as_p(in))
-      signal_error(err::kNoSuchVariable);
-    return result;
-  }
-  if (!result.found()) return result;
   if (result.is_array) {
     result.ref = element_reference(in, result.ref, pos);
     result.is_array = false;
@@ -169,6 +195,17 @@ Lookup find_variable(Interpreter& in, uint16_t& pos) {
   if (!is_string_type(result.ref.type) && binary_indirection_follows(in.mem, pos))
     result.ref = binary_indirection(in, load_numeric(in, result.ref), pos);
   return result;
+}
+
+}  // namespace
+
+Lookup find_variable(Interpreter& in, uint16_t& pos) {
+  const NameCacheEntry* e = cached_name(in, pos);
+  if (e != nullptr && e->plain) {
+    pos = e->end;
+    return cached_lookup(*e, false);
+  }
+  return find_reference(in, pos, e);
 }
 
 VariableRef create_variable(Interpreter& in, uint16_t& pos, uint16_t link) {
@@ -195,6 +232,15 @@ VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos) {
 }
 
 void number_into_string_reference() { signal_error(err::kTypeMismatch); }
+
+void store_converted_number(Interpreter& in, VariableRef ref, Number v) {
+  switch (ref.type) {
+    case type_code::kReal: store_number_slot(in.mem, ref.address, v); return;
+    case type_code::kInteger: in.mem.set_dword(ref.address, uint32_t(to_int32(v))); return;
+    case type_code::kByte: in.mem.set_byte(ref.address, uint8_t(to_int32(v))); return;
+    default: number_into_string_reference();
+  }
+}
 
 void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t length) {
   BasicMemory& mem = in.mem;

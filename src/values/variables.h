@@ -109,13 +109,17 @@ VariableRef find_or_create_variable(Interpreter& in, uint16_t& pos);
 
 // Store a number at a reference: real slot as is; integer by to_int ("Too
 // big"); byte by the low 8 bits of to_int. A string reference is a "Type
-// mismatch". Inline: every assignment and NEXT stores through it.
-inline void store_number(Interpreter& in, VariableRef ref, Number v) {
-  switch (ref.type) {
-    case type_code::kReal: store_number_slot(in.mem, ref.address, v); return;
-    case type_code::kInteger: in.mem.set_dword(ref.address, uint32_t(to_int32(v))); return;
-    case type_code::kByte: in.mem.set_byte(ref.address, uint8_t(to_int32(v))); return;
-    default: number_into_string_reference();
+// mismatch". Every assignment and NEXT stores through it: the two common
+// cases (a real slot, an integer into an integer variable) are inline and
+// small enough to inline everywhere, the rest is out of line.
+void store_converted_number(Interpreter& in, VariableRef ref, Number v);
+[[gnu::always_inline]] inline void store_number(Interpreter& in, VariableRef ref, Number v) {
+  if (ref.type == type_code::kReal) {
+    in.mem.set_word_and_byte(ref.address, v.word, v.exponent);  // the five-byte slot, written inline
+  } else if (ref.type == type_code::kInteger && v.is_int()) {
+    in.mem.set_dword(ref.address, v.word);
+  } else {
+    store_converted_number(in, ref, v);
   }
 }
 
@@ -127,11 +131,15 @@ inline void store_number(Interpreter& in, VariableRef ref, Number v) {
 void store_string(Interpreter& in, VariableRef ref, uint16_t source, uint8_t length);
 
 // The value a numeric reference holds (byte, integer or real slot).
-inline Number load_numeric(const Interpreter& in, VariableRef ref) {
+[[gnu::always_inline]] inline Number load_numeric(const Interpreter& in, VariableRef ref) {
   switch (ref.type) {
     case type_code::kByte: return int_value(in.mem.byte(ref.address));
     case type_code::kInteger: return int_value(int32_t(in.mem.dword(ref.address)));
-    default: return load_number(in.mem, ref.address);
+    default: {
+      Number v;
+      in.mem.word_and_byte(ref.address, v.word, v.exponent);  // the five-byte slot
+      return v;
+    }
   }
 }
 

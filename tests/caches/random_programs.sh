@@ -5,7 +5,8 @@
 # GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT and REPEAT/UNTIL, call a
 # PROC and an FN with parameters and LOCALs, and poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
-# jumps), variable records and the formal names of their definitions; each
+# jumps), variable records and the formal names of their definitions, by
+# indirection and by machine code storing words; each
 # is run with the caches on and off and compared (transcript and memory) by
 # compare_caches.sh, then a line is typed into it and it is listed and run
 # again.
@@ -44,7 +45,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 30)) in
+  case $((RANDOM % 32)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -76,6 +77,11 @@ statement() {
     28) echo "P%=TOP-$((1 + RANDOM % 70)):?P%=?P%:P%!1=P%!1" ;;
     # Now and then the last line's CR overwritten: the typed line finds a bad program.
     29) echo "IF G%+H%>$((40 + RANDOM % 40)) THEN ?(TOP-4)=32" ;;
+    # Machine code storing a word over a record's name and the byte before
+    # it (only the second byte changed), or over a digit of the text and the
+    # byte after it (only the first changed).
+    30) echo "R%=LOMEM+$((9 + RANDOM % 60)):IF ?R%>=65 AND ?R%<=90 THEN PROCw(R%-1,?(R%-1)+256*$(pick 65 66 90))" ;;
+    31) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%>=48 AND ?P%<=57 THEN PROCw(P%,48+$((RANDOM % 10))+256*?(P%+1))" ;;
   esac
 }
 
@@ -85,7 +91,7 @@ for ((i = 0; i < count; ++i)); do
   prog=$work/random$((seed + i)).bas
   lines=$((6 + RANDOM % 10))
   {
-    echo "10 DIM M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0:K%=0"
+    echo "10 DIM C% 8,M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0:K%=0"
     echo "20 ON ERROR PRINT \"E\";ERR;\" \";ERL:END"
     for ((l = 0; l < lines; ++l)); do
       echo "$((100 + 10 * l)) $(statement "$lines"):$(statement "$lines")"
@@ -95,6 +101,7 @@ for ((i = 0; i < count; ++i)); do
     echo "$((120 + 10 * lines)) DEF FNf(Q)=Q*2-1+G%"
     echo "$((130 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
     echo "$((140 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
+    echo "$((150 + 10 * lines)) DEF PROCw(W%,V%):?C%=&C7:C%?1=6:C%!2=W%+V%*65536:C%?6=&CB:CALL C%:ENDPROC"
     # A line typed after a run that may have written into the program,
     # then the program listed and run again.
     echo "RUN"

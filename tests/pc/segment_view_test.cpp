@@ -97,5 +97,25 @@ TEST(SegmentView, CopiesAndFillsAreNoted) {
   }
 }
 
+// Multi-byte reads are little-endian and wrap round the end of the segment,
+// at every place the fast path ends.
+TEST(SegmentView, ReadsWrapRoundTheEnd) {
+  auto ram = std::make_unique<uint8_t[]>(0x10000);
+  for (const uint16_t at : {uint16_t(0x1000), uint16_t(0xFFFA), uint16_t(0xFFFB), uint16_t(0xFFFC),
+                            uint16_t(0xFFFD), uint16_t(0xFFFE), uint16_t(0xFFFF)}) {
+    SCOPED_TRACE(at);
+    std::fill(ram.get(), ram.get() + 0x10000, 0xEE);
+    SegmentView mem(ram.get());
+    for (unsigned i = 0; i < 5; ++i) ram[uint16_t(at + i)] = uint8_t(0x11 * (i + 1));
+    EXPECT_EQ(mem.word(at), 0x2211);
+    EXPECT_EQ(mem.dword(at), 0x44332211u);
+    uint32_t word = 0;
+    uint8_t byte = 0;
+    mem.word_and_byte(at, word, byte);
+    EXPECT_EQ(word, 0x44332211u);
+    EXPECT_EQ(byte, 0x55);
+  }
+}
+
 }  // namespace
 }  // namespace kvo

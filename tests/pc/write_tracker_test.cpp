@@ -111,7 +111,8 @@ TEST(WriteTracker, SpansSeeTheirWatchedBytes) {
 
 // Machine code storing into BASIC memory (as into program text) is seen,
 // byte and word stores alike, and nothing else is: with every byte of BASIC
-// memory watched, the epoch moves once per byte stored there.
+// memory watched, the epoch moves once per store there (a word is checked
+// once for both its bytes).
 TEST(WriteTracker, MachineCodeWritesAreNoted) {
   PcModel pc;
   BasicMemory mem = pc.basic_memory();
@@ -132,7 +133,50 @@ TEST(WriteTracker, MachineCodeWritesAreNoted) {
   pc.cpu.call_far(r);
   EXPECT_EQ(mem.byte(0x3005), 0x41);
   EXPECT_EQ(mem.word(0x4000), 0x1234);
-  EXPECT_TRUE(t.epoch_is(epoch + 3));
+  EXPECT_TRUE(t.epoch_is(epoch + 2));
+}
+
+// A word that machine code stores sees a watched byte under either of its
+// bytes, in a block, across two blocks, and where the word straddles an
+// end of BASIC memory (one byte inside, one outside), and nothing beside it.
+TEST(WriteTracker, MachineCodeWordStoresSeeBothBytes) {
+  struct Case {
+    uint16_t ds, offset;  // where MOV WORD [offset] stores
+    uint16_t watched;     // the one watched byte of BASIC memory
+    bool moves;
+  };
+  for (const Case c : std::initializer_list<Case>{
+           {kBasicSegment, 0x4000, 0x4000, true},
+           {kBasicSegment, 0x4000, 0x4001, true},
+           {kBasicSegment, 0x4000, 0x4002, false},
+           {kBasicSegment, 0x4000, 0x3FFF, false},
+           {kBasicSegment, 0x403F, 0x4040, true},   // across two blocks of the map
+           {kBasicSegment, 0x403F, 0x403F, true},
+           {kBasicSegment, 0x403F, 0x4041, false},
+           {0x1FFF, 0x000F, 0xFFFF, true},            // 1000:FFFF and the byte after BASIC memory
+           {0x1FFF, 0x000F, 0x0000, false},
+           {0x0FFF, 0x000F, 0x0000, true},            // the byte before BASIC memory and 1000:0000
+           {0x0FFF, 0x000F, 0xFFFF, false},
+           {0x3000, 0x4000, 0x4000, false}}) {        // not BASIC memory at all
+    SCOPED_TRACE(testing::Message() << std::hex << c.ds << ":" << c.offset << " watching " << c.watched);
+    PcModel pc;
+    BasicMemory mem = pc.basic_memory();
+    WriteTracker& t = pc.memory.basic_writes();
+    const uint8_t code[] = {0xC7, 0x06, uint8_t(c.offset), uint8_t(c.offset >> 8), 0x34, 0x12,  // MOV WORD [o],1234
+                            0xCB};  // RETF
+    for (size_t i = 0; i < sizeof code; ++i) mem.set_byte(uint16_t(0x2000 + i), code[i]);
+    const uint32_t epoch = t.epoch();
+    t.watch(c.watched, 1);
+    Registers r;
+    r.cs = r.es = kBasicSegment;
+    r.ds = c.ds;
+    r.ss = 0x3000;
+    r.sp = 0xFFFE;
+    r.ip = 0x2000;
+    pc.cpu.call_far(r);
+    EXPECT_EQ(pc.memory.read16(linear_address(c.ds, c.offset)), 0x1234);
+    EXPECT_EQ(!t.epoch_is(epoch), c.moves);
+  }
 }
 
 TEST(WriteTracker, AddressDecoderWritesAreNoted) {

@@ -234,5 +234,47 @@ TEST_F(VariablesTest, NumericIndirection) {
   EXPECT_EQ(stopped_at(), 2);
 }
 
+// store_number and load_numeric at each kind of reference: the bytes they
+// leave (and leave alone), the conversions, the errors, at an address inside
+// memory and at one where the value wraps round its end; and every store
+// that reaches a watched byte moves the watched epoch on.
+TEST_F(VariablesTest, StoresAtEveryKindOfReference) {
+  struct Case {
+    uint8_t type;
+    Number value;
+    std::string bytes;  // what the store leaves from the address on
+    int error;
+  };
+  const Case cases[] = {
+      {type_code::kReal, I(-2), std::string("\xFE\xFF\xFF\xFF\0", 5), kNoError},
+      {type_code::kReal, R(0x81, 0xE0000000), std::string("\0\0\0\xE0\x81", 5), kNoError},
+      {type_code::kInteger, I(258), std::string("\2\1\0\0", 4), kNoError},
+      {type_code::kInteger, R(0x81, 0xE0000000), std::string("\xFD\xFF\xFF\xFF", 4), kNoError},  // -3.5
+      {type_code::kInteger, R(0xA0 + 1, 0), std::string(), err::kTooBig},
+      {type_code::kByte, I(300), std::string("\x2C", 1), kNoError},
+      {type_code::kByte, R(0x82, 0x40000000), std::string("\x06", 1), kNoError},  // 6
+      {type_code::kStringVariable, I(1), std::string(), err::kTypeMismatch},
+      {type_code::kStringAtAddress, I(1), std::string(), err::kTypeMismatch},
+  };
+  for (const Case& c : cases) {
+    for (const uint16_t at : {uint16_t(0x3000), uint16_t(0xFFFE)}) {
+      SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " at " << std::hex << at);
+      for (uint32_t i = 0; i < 9; ++i) mem().set_byte(uint16_t(at - 1 + i), 0xEE);
+      WriteTracker& writes = mem().writes();
+      writes.watch(uint16_t(at + (c.bytes.empty() ? 0 : c.bytes.size() - 1)), 1);
+      const uint32_t epoch = writes.epoch();
+      EXPECT_EQ(error_of([&] { store_number(in, {at, c.type}, c.value); }), c.error);
+      EXPECT_EQ(!writes.epoch_is(epoch), !c.bytes.empty());
+      const size_t n = c.bytes.empty() ? 7 : c.bytes.size();
+      EXPECT_EQ(memory_bytes(mem(), at, int(n)), c.bytes.empty() ? std::string(n, '\xEE') : c.bytes);
+      EXPECT_EQ(mem().byte(uint16_t(at - 1)), 0xEE);
+      EXPECT_EQ(mem().byte(uint16_t(at + n)), 0xEE);
+      if (c.error == kNoError && c.type != type_code::kByte) {
+        EXPECT_EQ(load_numeric(in, {at, c.type}), c.type == type_code::kInteger ? to_int(c.value) : c.value);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvo::test

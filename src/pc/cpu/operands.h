@@ -38,6 +38,20 @@ inline void Cpu::mem_write8(uint32_t lin, uint8_t value) {
   bus_.write8(lin, value);
 }
 
+// The two bytes of a word written at tracked offset at (lin - tracked_start,
+// so very large when the word lies below the tracked segment): one check of
+// the watch map when both lie inside it, as a word stored into BASIC memory
+// nearly always does; else the one byte of it that does, if any.
+inline void note_word_written(WriteTracker& tracker, uint32_t at) {
+  if (at < 0xFFFF) {
+    tracker.note_span(uint16_t(at), 2);
+  } else if (at == 0xFFFF) {
+    tracker.note(0xFFFF);
+  } else if (at == 0xFFFFFFFFu) {
+    tracker.note(0);
+  }
+}
+
 // A word's second byte is at offset + 1 within the segment (the offset
 // wraps at 64 KiB) and the linear address wraps at 1 MiB.
 template <class T> inline T Cpu::read(uint16_t segment, uint16_t offset) {
@@ -63,8 +77,7 @@ template <class T> inline void Cpu::write(uint16_t segment, uint16_t offset, T v
     if (offset != 0xFFFF && lin != 0xFFFFF && lin - device_start_ >= device_span_ &&
         lin + 1 - device_start_ >= device_span_) [[likely]] {
       std::memcpy(ram_ + lin, &value, 2);
-      if (lin - tracked_start_ < 0x10000) tracker_->note(uint16_t(lin - tracked_start_));
-      if (lin + 1 - tracked_start_ < 0x10000) tracker_->note(uint16_t(lin + 1 - tracked_start_));
+      note_word_written(*tracker_, lin - tracked_start_);
       return;
     }
     mem_write8(lin, uint8_t(value));
