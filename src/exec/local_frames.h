@@ -2,7 +2,12 @@
 // saved on the control stack and put back when the call ends.
 #pragma once
 
+#include <cstring>
+
+#include "core/formats.h"
 #include "core/interpreter.h"
+#include "exec/frames.h"
+#include "exec/machine_stack.h"
 #include "values/variables.h"
 
 namespace kvo {
@@ -21,11 +26,57 @@ inline void assign_number(Interpreter& in, VariableRef var, Number v) {
   }
 }
 
+// The parts of push_local and pop_local that calls rarely need.
+void push_local_string(Interpreter& in, VariableRef var);
+void pop_local_by_fields(Interpreter& in);
+
+// A numeric LocalFrame in one write, from the stack pointer up: tag,
+// address, exponent and type, high word, low word. The first eight bytes
+// are made as one host word, so that the copy into memory reads them
+// straight from a register.
+inline void push_local_number(Interpreter& in, VariableRef var) {
+  const Number v = variable_number(in, var);
+  const uint64_t head = uint64_t(frame::kLocalTag) | uint64_t(var.address) << 16 |
+                        uint64_t(v.exponent) << 32 | uint64_t(var.type) << 40 | uint64_t(v.word >> 16) << 48;
+  const uint16_t low = uint16_t(v.word);
+  uint8_t bytes[frame::kLocalNumberSize];
+  std::memcpy(bytes, &head, sizeof head);
+  std::memcpy(bytes + sizeof head, &low, sizeof low);
+  in.sp = moved_stack_pointer(in.sp, -frame::kLocalNumberSize);
+  in.mem.set_bytes(uint16_t(in.sp), bytes);
+}
+
 // Pushes a LocalFrame holding the current value of var, then checks the
 // stack's room.
-void push_local(Interpreter& in, VariableRef var);
+inline void push_local(Interpreter& in, VariableRef var) {
+  if (is_string_type(var.type)) [[unlikely]] {
+    push_local_string(in, var);
+  } else {
+    push_local_number(in, var);
+  }
+  check_stack_room(in);
+}
 
-// Assigns the LocalFrame on top back to its variable and removes it.
-void pop_local(Interpreter& in);
+// Assigns the LocalFrame on top back to its variable and removes it. A
+// numeric frame that lies wholly below the top of memory (every frame but
+// a damaged stack's) is read as the two host words it was written as.
+inline void pop_local(Interpreter& in) {
+  const uint32_t sp = in.sp;
+  if (sp <= 0x10000 - frame::kLocalNumberSize) [[likely]] {
+    const uint8_t* at = in.mem.base() + sp;
+    uint64_t head;
+    uint16_t low;
+    std::memcpy(&head, at, sizeof head);
+    std::memcpy(&low, at + sizeof head, sizeof low);
+    const uint8_t type = uint8_t(head >> 40);
+    if (!is_string_type(type)) {
+      const VariableRef var{uint16_t(head >> 16), type};
+      assign_number(in, var, Number{uint32_t(head >> 48) << 16 | low, uint8_t(head >> 32)});
+      in.sp = sp + frame::kLocalNumberSize;
+      return;
+    }
+  }
+  pop_local_by_fields(in);
+}
 
 }  // namespace kvo
