@@ -68,26 +68,28 @@ inline void push_local(Interpreter& in, VariableRef var) {
   check_stack_room(in);
 }
 
-// Assigns the LocalFrame on top back to its variable and removes it. A
-// numeric frame that lies wholly below the top of memory (every frame but
-// a damaged stack's) is read as the two host words it was written as.
-inline void pop_local(Interpreter& in) {
+// When the frame on top is a numeric LocalFrame lying wholly below the top
+// of memory (every numeric frame but a damaged stack's), assigns it back to
+// its variable, removes it and returns true; else false, touching nothing.
+// It is read as the two host words it was written as, tag included.
+inline bool pop_numeric_local(Interpreter& in) {
   const uint32_t sp = in.sp;
-  if (sp <= 0x10000 - frame::kLocalNumberSize) [[likely]] {
-    const uint8_t* at = in.mem.base() + sp;
-    uint64_t head;
-    uint16_t low;
-    std::memcpy(&head, at, sizeof head);
-    std::memcpy(&low, at + sizeof head, sizeof low);
-    const uint8_t type = uint8_t(head >> 40);
-    if (!is_string_type(type)) {
-      const VariableRef var{uint16_t(head >> 16), type};
-      assign_number(in, var, Number{uint32_t(head >> 48) << 16 | low, uint8_t(head >> 32)});
-      in.sp = sp + frame::kLocalNumberSize;
-      return;
-    }
-  }
-  pop_local_by_fields(in);
+  if (sp > 0x10000 - frame::kLocalNumberSize) return false;
+  const uint8_t* at = in.mem.base() + sp;
+  uint64_t head;
+  std::memcpy(&head, at, sizeof head);
+  const uint8_t type = uint8_t(head >> 40);
+  if (uint16_t(head) != frame::kLocalTag || is_string_type(type)) return false;
+  uint16_t low;
+  std::memcpy(&low, at + sizeof head, sizeof low);
+  assign_number(in, VariableRef{uint16_t(head >> 16), type}, Number{uint32_t(head >> 48) << 16 | low, uint8_t(head >> 32)});
+  in.sp = sp + frame::kLocalNumberSize;
+  return true;
+}
+
+// Assigns the LocalFrame on top back to its variable and removes it.
+inline void pop_local(Interpreter& in) {
+  if (!pop_numeric_local(in)) pop_local_by_fields(in);
 }
 
 }  // namespace kvo

@@ -62,7 +62,7 @@ int read_formals(Interpreter& in, uint16_t& def, Formals& formals, int count) {
 // at the stack pointer, the word above it. Written and read back as a
 // host word and a byte, so that a read straight after the write takes the
 // bytes from the same stores.
-void push_numeric_argument(Interpreter& in, Number v) {
+[[gnu::always_inline]] inline void push_numeric_argument(Interpreter& in, Number v) {
   const uint32_t first = uint32_t(v.exponent) | v.word << 8;
   const uint8_t last = uint8_t(v.word >> 24);
   uint8_t bytes[5];
@@ -72,7 +72,7 @@ void push_numeric_argument(Interpreter& in, Number v) {
   in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
 
-Number pop_numeric_argument(Interpreter& in) {
+[[gnu::always_inline]] inline Number pop_numeric_argument(Interpreter& in) {
   const uint32_t first = in.mem.dword(uint16_t(in.sp));
   const uint8_t last = in.mem.byte(uint16_t(in.sp + 4));
   in.sp = moved_stack_pointer(in.sp, 5);

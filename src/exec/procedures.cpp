@@ -107,6 +107,7 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
 // Returns false when another kind of frame (or none) comes first.
 bool unwind_to(Interpreter& in, uint16_t tag) {
   for (;;) {
+    if (pop_numeric_local(in)) continue;
     const uint16_t top = top_frame_tag(in);
     if (top == frame::kLocalTag) {
       pop_local(in);
