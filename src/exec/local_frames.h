@@ -18,20 +18,9 @@ inline Number variable_number(const Interpreter& in, VariableRef var) {
   if (var.type == type_code::kInteger) return int_value(int32_t(in.mem.dword(var.address)));
   return load_numeric(in, var);
 }
-// An integer variable's four bytes, as SegmentView::set_dword writes them,
-// always inline: the compiler makes that store a call in large callers such
-// as the parameter passing and the unwinding.
-[[gnu::always_inline]] inline void set_integer_variable(BasicMemory& mem, uint16_t address, uint32_t v) {
-  if (WriteTracker::within_block(address, 4)) [[likely]] {
-    std::memcpy(mem.base() + address, &v, sizeof v);
-    mem.writes().note_within_block(address, 4);
-  } else {
-    mem.set_dword(address, v);
-  }
-}
 inline void assign_number(Interpreter& in, VariableRef var, Number v) {
   if (var.type == type_code::kInteger && v.exponent == 0) {
-    set_integer_variable(in.mem, var.address, v.word);
+    store_inline(in.mem, var.address, v.word);
   } else {
     store_number(in, var, v);
   }
