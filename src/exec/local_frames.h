@@ -71,7 +71,8 @@ inline bool pop_numeric_local(Interpreter& in) {
   if (uint16_t(head) != frame::kLocalTag || is_string_type(type)) return false;
   uint16_t low;
   std::memcpy(&low, at + sizeof head, sizeof low);
-  assign_number(in, VariableRef{uint16_t(head >> 16), type}, Number{uint32_t(head >> 48) << 16 | low, uint8_t(head >> 32)});
+  const Number saved{uint32_t(head >> 48) << 16 | low, uint8_t(head >> 32)};
+  assign_number(in, VariableRef{uint16_t(head >> 16), type}, saved);
   in.sp = sp + frame::kLocalNumberSize;
   return true;
 }

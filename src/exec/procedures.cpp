@@ -110,7 +110,7 @@ bool unwind_to(Interpreter& in, uint16_t tag) {
     if (pop_numeric_local(in)) continue;
     const uint16_t top = top_frame_tag(in);
     if (top == frame::kLocalTag) {
-      pop_local(in);
+      pop_local_by_fields(in);
     } else if (top == tag) {
       return in.sp + frame::kCallSize <= 0x10000;
     } else if (top == frame::kErrorLocalTag && top_frame_tag(in, frame::kErrorLocalSize) == top) {
