@@ -1,14 +1,8 @@
 #include "exec/local_frames.h"
 
-#include <cstring>
-
-#include "core/formats.h"
 #include "exec/control_stack.h"
-#include "exec/machine_stack.h"
 
 namespace kvo {
-
-namespace {
 
 void push_local_string(Interpreter& in, VariableRef var) {
   BasicMemory& mem = in.mem;
@@ -27,34 +21,9 @@ void push_local_string(Interpreter& in, VariableRef var) {
   push_word(in, frame::kLocalTag);
 }
 
-// The whole numeric frame in one write, from the stack pointer up: tag,
-// address, exponent and type, high word, low word. The first eight bytes
-// are made as one host word, so that the copy into memory reads them
-// straight from a register.
-void push_local_number(Interpreter& in, VariableRef var) {
-  const Number v = variable_number(in, var);
-  const uint64_t head = uint64_t(frame::kLocalTag) | uint64_t(var.address) << 16 |
-                        uint64_t(v.exponent) << 32 | uint64_t(var.type) << 40 | uint64_t(v.word >> 16) << 48;
-  const uint16_t low = uint16_t(v.word);
-  uint8_t bytes[frame::kLocalNumberSize];
-  std::memcpy(bytes, &head, sizeof head);
-  std::memcpy(bytes + sizeof head, &low, sizeof low);
-  in.sp = moved_stack_pointer(in.sp, -frame::kLocalNumberSize);
-  in.mem.set_bytes(uint16_t(in.sp), bytes);
-}
-
-}  // namespace
-
-void push_local(Interpreter& in, VariableRef var) {
-  if (is_string_type(var.type)) {
-    push_local_string(in, var);
-  } else {
-    push_local_number(in, var);
-  }
-  check_stack_room(in);
-}
-
-void pop_local(Interpreter& in) {
+// A string frame, or any frame near the top of memory: each field read
+// on its own, wrapping.
+void pop_local_by_fields(Interpreter& in) {
   BasicMemory& mem = in.mem;
   const uint16_t base = uint16_t(in.sp);
   const VariableRef var{frame_word(in, frame::kLocalAddress), mem.byte(uint16_t(base + frame::kLocalType))};

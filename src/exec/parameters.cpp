@@ -1,5 +1,6 @@
 #include "exec/parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -57,35 +58,11 @@ int read_formals(Interpreter& in, uint16_t& def, Formals& formals, int count) {
   return count;
 }
 
-// The formals of the list at def from the cache, with their LocalFrames
-// pushed as read_formals pushes them; -1 when the list is not cached. A
-// push that writes what the entry was derived from (a stack grown into the
-// variables) leaves the rest of the list to read_formals.
-int cached_formals(Interpreter& in, uint16_t& def, Formals& formals) {
-  if (!in.caches.enabled()) return -1;
-  const VariableListEntry* e = in.caches.formals_at(in.mem.writes(), uint16_t(def - 1));
-  if (e == nullptr) return -1;
-  // The variables are copied out, since an argument's own calls may reuse
-  // the entry's slot; the pushes touch no cache. All the entry's slots: a
-  // fixed size, which the compiler copies in two moves.
-  std::memcpy(formals.data(), e->variables.data(), sizeof e->variables);
-  const int count = e->count;
-  for (int i = 0; i < count; ++i) {
-    push_local(in, as_ref(formals[i]));
-    if (!still_valid(in, *e) && i + 1 < count) [[unlikely]] {
-      def = e->names[i + 1];
-      return read_formals(in, def, formals, i + 1);
-    }
-  }
-  def = e->end;
-  return count;
-}
-
 // A numeric argument as push_dword then push_byte leave it: the exponent
 // at the stack pointer, the word above it. Written and read back as a
 // host word and a byte, so that a read straight after the write takes the
 // bytes from the same stores.
-void push_numeric_argument(Interpreter& in, Number v) {
+[[gnu::always_inline]] inline void push_numeric_argument(Interpreter& in, Number v) {
   const uint32_t first = uint32_t(v.exponent) | v.word << 8;
   const uint8_t last = uint8_t(v.word >> 24);
   uint8_t bytes[5];
@@ -95,20 +72,19 @@ void push_numeric_argument(Interpreter& in, Number v) {
   in.mem.set_bytes(uint16_t(in.sp), bytes);
 }
 
-Number pop_numeric_argument(Interpreter& in) {
+[[gnu::always_inline]] inline Number pop_numeric_argument(Interpreter& in) {
   const uint32_t first = in.mem.dword(uint16_t(in.sp));
   const uint8_t last = in.mem.byte(uint16_t(in.sp + 4));
   in.sp = moved_stack_pointer(in.sp, 5);
   return Number{first >> 8 | uint32_t(last) << 24, uint8_t(first)};
 }
 
-}  // namespace
-
-void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
+// Evaluates every argument at pos onto the stack, left to right, each as
+// its formal's type wants, then assigns them to the formals last to first;
+// pos is left after the call's `)`.
+[[gnu::always_inline]] inline void pass_arguments(Interpreter& in, uint16_t& pos, const FormalParameter* formals,
+                                                  int count) {
   BasicMemory& mem = in.mem;
-  Formals formals;
-  int count = cached_formals(in, def, formals);
-  if (count < 0) count = read_formals(in, def, formals, 0);
   for (int i = 0; i < count; ++i) {
     if (is_string_type(formals[i].type)) {
       push_string(in, evaluate_string(in, pos), 0);
@@ -129,6 +105,45 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
       assign_number(in, as_ref(formals[i]), pop_numeric_argument(in));
     }
   }
+}
+
+// The formal list read from the text at def, from its count-th formal on
+// (the first count already pushed), then the arguments. Out of line: the
+// list of every formal a line can hold is a large thing to keep on the
+// host stack of every call.
+[[gnu::noinline]] void pass_parameters_from_text(Interpreter& in, uint16_t& def, uint16_t& pos,
+                                                 const FormalParameter* pushed, int count) {
+  Formals formals;
+  std::copy(pushed, pushed + count, formals.begin());
+  count = read_formals(in, def, formals, count);
+  pass_arguments(in, pos, formals.data(), count);
+}
+
+}  // namespace
+
+// A cached formal list's LocalFrames are pushed as read_formals pushes
+// them. A push that writes what the entry was derived from (a stack grown
+// into the variables) leaves the rest of the list to the text.
+void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
+  const VariableListEntry* e = in.caches.enabled() ? in.caches.formals_at(in.mem.writes(), uint16_t(def - 1)) : nullptr;
+  if (e == nullptr) {
+    pass_parameters_from_text(in, def, pos, nullptr, 0);
+    return;
+  }
+  // Copied out, since an argument's own calls may reuse the entry's slot;
+  // the pushes touch no cache. All the slots: a fixed size, two moves.
+  const std::array<FormalParameter, kCachedListLength> formals = e->variables;
+  const int count = e->count;
+  for (int i = 0; i < count; ++i) {
+    push_local(in, as_ref(formals[i]));
+    if (!still_valid(in, *e) && i + 1 < count) [[unlikely]] {
+      def = e->names[i + 1];
+      pass_parameters_from_text(in, def, pos, formals.data(), i + 1);
+      return;
+    }
+  }
+  def = e->end;
+  pass_arguments(in, pos, formals.data(), count);
 }
 
 }  // namespace kvo

@@ -65,6 +65,22 @@ void remember_definition(Interpreter& in, bool is_fn, uint16_t pos, int n, uint1
   in.caches.remember(DefinitionCacheEntry{epoch, pos, found, uint8_t(n), is_fn});
 }
 
+// The definition record a call's name at pos finds by reading the list
+// (scanning the program for definitions when it is not there), cached for
+// the next call; n is left on the name's length.
+[[gnu::noinline]] uint16_t look_up_definition(Interpreter& in, bool is_fn, uint16_t pos, int& n) {
+  n = definition_name_length(in.mem, pos);
+  uint16_t link;
+  uint16_t record = find_definition(in, is_fn, pos, n, link);
+  if (record == 0) {
+    register_definitions(in);
+    record = find_definition(in, is_fn, pos, n, link);
+    if (record == 0) signal_error(err::kNoSuchFnProc);
+  }
+  remember_definition(in, is_fn, pos, n, record);
+  return record;
+}
+
 // The definition position a record holds.
 uint16_t definition_position(const Interpreter& in, uint16_t record, int n) {
   return in.mem.word(uint16_t(record + kRecordNameOffset + n + 1));
@@ -91,54 +107,52 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
 // Returns false when another kind of frame (or none) comes first.
 bool unwind_to(Interpreter& in, uint16_t tag) {
   for (;;) {
+    if (pop_numeric_local(in)) continue;
     const uint16_t top = top_frame_tag(in);
     if (top == frame::kLocalTag) {
-      pop_local(in);
+      pop_local_by_fields(in);
+    } else if (top == tag) {
+      return in.sp + frame::kCallSize <= 0x10000;
     } else if (top == frame::kErrorLocalTag && top_frame_tag(in, frame::kErrorLocalSize) == top) {
       unwind_error_local_frames(in);
     } else {
-      return top == tag && top_frame_tag(in, frame::kCallSize) == tag;
+      return false;
     }
   }
 }
 
-// A ProcFrame or FnFrame in one write: the tag and a return position of 0,
-// which is stored once the arguments are passed.
-void push_call_frame(Interpreter& in, uint16_t tag) {
+// A ProcFrame or FnFrame in one write: the tag and the return position,
+// which a call with arguments stores as 0 and sets once they are passed.
+void push_call_frame(Interpreter& in, uint16_t tag, uint16_t return_position) {
   static_assert(frame::kCallSize == 4 && frame::kReturnPosition == 2);
   in.sp = moved_stack_pointer(in.sp, -frame::kCallSize);
-  in.mem.set_dword(uint16_t(in.sp), tag);
+  in.mem.set_dword(uint16_t(in.sp), uint32_t(tag) | uint32_t(return_position) << 16);
 }
 
-// The shared call: returns the body position with the frame pushed.
-uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos, uint16_t return_position) {
+// The shared call: returns the body position with the frame pushed. Inline
+// in both callers, so that an FN operand reaches pass_parameters in one call.
+[[gnu::always_inline]] inline uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos,
+                                                  uint16_t return_position) {
   BasicMemory& mem = in.mem;
   check_stack_room(in);
   if (!is_identifier_char(mem.byte(pos))) signal_error(err::kBadCall);
   int n;
   uint16_t record = cached_definition(in, is_fn, pos, n);
-  if (record == 0) {
-    n = definition_name_length(mem, pos);
-    uint16_t link;
-    record = find_definition(in, is_fn, pos, n, link);
-    if (record == 0) {
-      register_definitions(in);
-      record = find_definition(in, is_fn, pos, n, link);
-      if (record == 0) signal_error(err::kNoSuchFnProc);
-    }
-    remember_definition(in, is_fn, pos, n, record);
-  }
+  if (record == 0) [[unlikely]] record = look_up_definition(in, is_fn, pos, n);
   uint16_t body = definition_position(in, record, n);
-  bool has_arguments = mem.byte(uint16_t(pos + n - 1)) == '(';
+  const bool has_arguments = mem.byte(uint16_t(pos + n - 1)) == '(';
   pos = uint16_t(pos + n);
-  push_call_frame(in, is_fn ? frame::kFnTag : frame::kProcTag);
-  uint16_t frame_at = uint16_t(in.sp);
-  if (has_arguments) {
-    if (mem.byte(body) != '(') signal_error(err::kSyntax);
-    body = uint16_t(body + 1);
-    pass_parameters(in, body, pos);
+  const uint16_t tag = is_fn ? frame::kFnTag : frame::kProcTag;
+  if (!has_arguments) {
+    push_call_frame(in, tag, return_position != 0 ? return_position : pos);
+    return body;
   }
-  mem.set_word(uint16_t(frame_at + frame::kReturnPosition), return_position != 0 ? return_position : pos);
+  push_call_frame(in, tag, 0);
+  const uint16_t frame_at = uint16_t(in.sp);
+  if (mem.byte(body) != '(') signal_error(err::kSyntax);
+  body = uint16_t(body + 1);
+  pass_parameters(in, body, pos);
+  store_inline(mem, uint16_t(frame_at + frame::kReturnPosition), return_position != 0 ? return_position : pos);
   return body;
 }
 

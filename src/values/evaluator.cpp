@@ -7,6 +7,7 @@
 #include "core/formats.h"
 #include "core/tokens.h"
 #include "exec/machine_stack.h"
+#include "exec/procedures.h"
 #include "values/arrays.h"
 #include "values/expression_decoder.h"
 #include "values/expression_tables.h"
@@ -468,6 +469,8 @@ Value evaluate_operand(Interpreter& in, uint16_t& pos) {
   const uint8_t c = in.mem.byte(pos);
   if (c >= kFirstFunctionToken && c <= kLastFunctionToken) {
     Nesting nesting(in);
+    // FN straight to the call, the commonest function operand in a loop.
+    if (c == tok::kFn) return call_function_body(in, ++pos);
     return prefix_operand(in, pos, c);
   }
   switch (c) {

@@ -3,7 +3,8 @@
 # ones) that do arithmetic on real, integer and string variables and arrays,
 # slice strings, nest brackets, functions and FN calls, jump with GOTO,
 # GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT and REPEAT/UNTIL, call a
-# PROC and an FN with parameters and LOCALs, and poke their own text (digits,
+# PROC and an FN with parameters and LOCALs (and a pair without arguments),
+# and poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
 # jumps), variable records and the formal names of their definitions, by
 # indirection and by machine code storing words; each
@@ -45,7 +46,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 32)) in
+  case $((RANDOM % 33)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -82,6 +83,8 @@ statement() {
     # byte after it (only the first changed).
     30) echo "R%=LOMEM+$((9 + RANDOM % 60)):IF ?R%>=65 AND ?R%<=90 THEN PROCw(R%-1,?(R%-1)+256*$(pick 65 66 90))" ;;
     31) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%>=48 AND ?P%<=57 THEN PROCw(P%,48+$((RANDOM % 10))+256*?(P%+1))" ;;
+    # Calls without arguments, their frames written whole.
+    32) echo "PROCz:$(pick "${num_names[@]}")=FNz+$(operand)" ;;
   esac
 }
 
@@ -98,6 +101,8 @@ for ((i = 0; i < count; ++i)); do
     done
     echo "$((100 + 10 * lines)) PRINT \"end\":END"
     echo "$((110 + 10 * lines)) RETURN"
+    echo "$((114 + 10 * lines)) DEF PROCz:LOCAL Z9:Z9=FNz+1:PRINT \"z\";Z9:ENDPROC"
+    echo "$((116 + 10 * lines)) DEF FNz=G%*2"
     echo "$((120 + 10 * lines)) DEF FNf(Q)=Q*2-1+G%"
     echo "$((130 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
     echo "$((140 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"

@@ -69,5 +69,31 @@ TEST_F(CallFramesTest, FnFrameHoldsTheReturnPosition) {
   EXPECT_EQ(bytes_at(in, at - 10 + 4, 2), (std::vector<uint8_t>{0x00, 0x05}));  // N was 0, a real slot
 }
 
+TEST_F(CallFramesTest, ReturnPositionIsStoredOnceTheArgumentsArePassed) {
+  // Stopped inside an argument, the ProcFrame under HIMEM holds 0 where the
+  // return position goes; a call without arguments holds it at once.
+  struct Case {
+    const char* listing;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"10 PROCp(FNstop)\n20 DEF PROCp(A%):ENDPROC\n30 DEF FNstop:STOP\n", false},
+      {"10 PROCp\n20 DEF PROCp:STOP\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing);
+    load(c.listing);
+    run();
+    const uint32_t himem = in.ws.himem();
+    EXPECT_EQ(in.mem.word(uint16_t(himem - 4)), frame::kProcTag);
+    const uint16_t back = in.mem.word(uint16_t(himem - 2));
+    if (c.stored) {
+      EXPECT_EQ(in.mem.byte(uint16_t(back - 1)), 'p');  // just after the call's name
+    } else {
+      EXPECT_EQ(back, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvo::test
