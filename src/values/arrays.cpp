@@ -1,6 +1,7 @@
 #include "values/arrays.h"
 
 #include "core/errors.h"
+#include "core/text_caches.h"
 #include "exec/machine_stack.h"
 #include "values/evaluator.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr uint32_t kHeapLimit = 0xFE00;  // nothing dimensioned may reach it
 constexpr int kMaxDimensions = 255;
-
-constexpr uint32_t element_size(uint8_t type) { return type == type_code::kReal ? 5 : 4; }
-
-uint16_t size_address(uint16_t descriptor, int dimension) { return uint16_t(descriptor + 1 + 2 * dimension); }
 
 // The room check of every DIM: nothing may reach &FE00 or come within 512
 // bytes of the machine stack.
@@ -95,23 +92,18 @@ void check_dimensioned(const Interpreter& in, VariableRef array) {
   if (in.mem.byte(array.address) == 0) signal_error(err::kArray);
 }
 
-int dimension_count(const Interpreter& in, VariableRef array) {
-  const int dimensions = in.mem.byte(array.address);
-  if (dimensions == 0) signal_error(err::kArray);
-  return dimensions;
-}
-
-uint32_t add_subscript(const Interpreter& in, VariableRef array, int dimension, int32_t subscript_value,
-                       uint32_t index) {
-  const uint16_t subscript = uint16_t(subscript_value);
-  const uint16_t size = in.mem.word(size_address(array.address, dimension));
-  if (subscript >= size) signal_error(err::kSubscript);
-  return (index * size + subscript) & 0xFFFF;
-}
-
-VariableRef element_at(VariableRef array, int dimensions, uint32_t index) {
-  const uint32_t offset = index * element_size(array.type);
-  return {uint16_t(size_address(array.address, dimensions) + offset), array.type};
+int32_t evaluate_subscript(Interpreter& in, uint16_t& pos) {
+  if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+    const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
+    if (e != nullptr && e->plain && !is_string_type(e->type)) {
+      const uint8_t after = in.mem.byte(e->end);
+      if (after == ',' || after == ')') {
+        pos = e->end;
+        return lone_variable_subscript(in, VariableRef{e->value, e->type});
+      }
+    }
+  }
+  return evaluate_integer(in, pos);
 }
 
 void wrong_subscript_count(int count, int dimensions) {
@@ -142,7 +134,7 @@ VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos)
   ++pos;
   uint32_t index = 0;
   for (int i = 0; i < dimensions; ++i) {
-    index = add_subscript(in, array, i, evaluate_integer(in, pos), index);
+    index = add_subscript(in, array, i, evaluate_subscript(in, pos), index);
     if (i + 1 < dimensions) {
       expect_comma(in, pos);
     } else {
