@@ -288,8 +288,9 @@ uint16_t run_lone_subscript_assignment(Interpreter& in, const DecodedStatement& 
 // with element_reference's steps: the dimension count read before the
 // first subscript, each subscript checked once evaluated, the commas
 // between them read from the text (an FN in a subscript may change the
-// count or the text). Subscripts of an array of several dimensions are
-// more often lone variables, which evaluate_subscript reads directly. The
+// count or the text). A lone-variable subscript of one dimension was
+// decoded with the statement, so a single subscript here is evaluated; in
+// several dimensions evaluate_subscript reads lone variables directly. The
 // decoded tail after the last subscript is used while that subscript ends
 // where it did the first time and the epoch is unchanged.
 uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {

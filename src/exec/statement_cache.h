@@ -40,17 +40,17 @@ struct DecodedStatement {
   uint16_t text = 0;   // the statement's first byte (its keyword or name)
   DecodedKind kind = DecodedKind::kText;
   uint8_t type = 0;      // the variable's type code
+  uint16_t address = 0;  // the variable, the array descriptor, NEXT's variable
+  bool named = false;    // NEXT names its variable
   // Element assignment with one subscript that is a lone numeric variable
   // followed by `)` and `=`: its type code (0: not decoded) and, in after,
   // its address.
   uint8_t subscript_type = 0;
-  uint16_t address = 0;  // the variable, the array descriptor, NEXT's variable
-  bool named = false;    // NEXT names its variable
   // Where the expression (assignment, FOR) or condition starts, or an
   // element's '(', and where it (or the element's last subscript) ended the
-  // first time (0: not run yet). Evaluating the same
-  // text in the same epoch ends at the same place; the decoded rest of the
-  // statement is used only when it does.
+  // first time (0: not run yet). Evaluating the same text in the same epoch
+  // ends at the same place; the decoded rest of the statement is used only
+  // when it does.
   uint16_t operand = 0;
   uint16_t operand_end = 0;
   // Element assignment: the expression after `=`. GOTO and GOSUB: the line
