@@ -15,7 +15,8 @@
 400 ?(D%+3)=4:FOR K%=1 TO 3:G%(K%,0)=K%:IF K%=1 THEN L%=400:B%=ASC"0":GOSUB 1000:?P%=ASC"2"
 410 NEXT:PRINT G%(1,0);" ";G%(2,2);" ";G%(3,2):G%(1,1,1)=0
 500 J%=1:K%=2:FOR I%=1 TO 3:X%(J%)=X%(J%)+10:IF I%=1 THEN L%=500:B%=ASC"(":GOSUB 1000:?(P%+1)=ASC"K"
-510 NEXT:PRINT X%(1);" ";X%(2):X%(1,1)=0
+510 NEXT:PRINT X%(1);" ";X%(2):FOR K%=1 TO 2:X%(J%)=K%:IF K%=1 THEN ?((!&9A AND &FFFF)+5)=2
+520 NEXT
 600 FOR K%=0 TO 2:S$(K%)="s"+STR$(K%):IF K%=1 THEN ?((!&90 AND &FFFF)+2)=ASC"%"
 610 NEXT
 700 FOR K%=0 TO 2:T$(K%,1)=STR$(K%):NEXT:PRINT T$(2,1);T$(1,1):T$(1,1)=5
