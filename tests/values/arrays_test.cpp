@@ -201,6 +201,29 @@ TEST_F(ArraysTest, ElementsInCachedTextActAsWithoutCaches) {
   }
 }
 
+// A lone-variable subscript read from the name cache makes the nesting
+// check of evaluating it: one level too few is "No room" either way.
+TEST_F(ArraysTest, LoneVariableSubscriptsCountAsANestedExpression) {
+  dim("A%(3,4)");
+  let("I%=2");
+  let("J%=3");
+  constexpr uint16_t kProgramText = 0x0800;
+  for (const bool caches : {false, true}) {
+    SCOPED_TRACE(caches ? "caches on" : "caches off");
+    in.caches.set_enabled(caches);
+    put("A%(I%,J%)", kProgramText);
+    for (const uint32_t depth : {2u, 1u, 2u}) {
+      in.max_expression_depth = depth;
+      const int error = error_of([&] {
+        pos = kProgramText;
+        evaluate(in, pos);
+      });
+      EXPECT_EQ(error, depth == 1 ? err::kNoRoom : kNoError) << depth;
+      in.expression_depth = 0;
+    }
+  }
+}
+
 // element_of on subscripts already evaluated finds the element that the
 // text finds, with the same error, and the element lies where the
 // row-major layout puts it.
