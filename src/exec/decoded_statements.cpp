@@ -9,6 +9,7 @@
 #include "exec/control_stack.h"
 #include "exec/machine_stack.h"
 #include "exec/statement_loop.h"
+#include "values/arrays.h"
 #include "values/evaluator.h"
 #include "values/indirection.h"
 #include "values/variables.h"
@@ -44,15 +45,31 @@ const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
   return e != nullptr && !is_string_type(e->type) ? e : nullptr;
 }
 
-// `name = ...` or `name(...) = ...` (numeric arrays only) from statement
-// (its first byte, maybe LET) with the name at pos.
+// An element assignment's `(variable) =`, the variable numeric and found,
+// from the '(' at d.operand: the whole text up to the value is decoded.
+bool decode_lone_subscript(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  const NameCacheEntry* s = numeric_name(in, uint16_t(d.operand + 1));
+  if (s == nullptr || !s->plain || in.mem.byte(s->end) != ')') return false;
+  const uint16_t equals = after_spaces(in.mem, uint16_t(s->end + 1));
+  if (in.mem.byte(equals) != '=') return false;
+  d.subscript_type = s->type;
+  d.after = s->value;
+  d.target = uint16_t(equals + 1);
+  watch_span(in, statement, equals);
+  return true;
+}
+
+// `name = ...` or `name(...) = ...` from statement (its first byte, maybe
+// LET) with the name at pos. For an element, operand is the '(' (where the
+// name's lookup leaves the text).
 DecodedKind decode_assignment(Interpreter& in, DecodedStatement& d, uint16_t statement, uint16_t pos) {
   const NameCacheEntry* e = found_name(in, pos);
-  if (e == nullptr || (e->is_array && is_string_type(e->type))) return DecodedKind::kText;
+  if (e == nullptr) return DecodedKind::kText;
   d.address = e->value;
   d.type = e->type;
   if (e->is_array) {
-    d.operand = uint16_t(e->end + 1);
+    d.operand = e->end;
+    if (decode_lone_subscript(in, d, statement)) return DecodedKind::kAssignElement;
     watch_span(in, statement, e->end);
     return DecodedKind::kAssignElement;
   }
@@ -214,8 +231,8 @@ uint16_t run_if(Interpreter& in, DecodedStatement& entry) {
   return enter_branch(in, condition != 0 ? entry.then_branch : entry.else_branch);
 }
 
-// The text after an element's subscript, up to the value: `)` and `=`,
-// spaces allowed (no indirection after the element).
+// The text after an element's last subscript, up to the value: `)` and
+// `=`, spaces allowed (no indirection after the element).
 bool decode_element_tail(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
   const BasicMemory& mem = in.mem;
   const uint16_t bracket = after_spaces(mem, pos);
@@ -228,39 +245,79 @@ bool decode_element_tail(Interpreter& in, DecodedStatement& entry, uint16_t pos)
   return true;
 }
 
-// array(subscript) = value, as assignment does it through element_reference
-// for a one-dimensional array: the dimension count is read before the
-// subscript, the size after it.
-uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
-  const AfterExpression was(entry);
+// What assignment reads after an element's last subscript when the decoded
+// tail does not apply: `)`, a binary indirection on a numeric element, `=`.
+VariableRef element_assignment_target(Interpreter& in, VariableRef element, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
-  const uint16_t descriptor = entry.address, value = entry.target;
-  const uint8_t type = entry.type;
-  if (mem.byte(descriptor) != 1) {
-    uint16_t pos = was.text;
-    assignment(in, pos);
-    return pos;
+  expect_close_bracket(in, pos);
+  if (!is_string_type(element.type)) {
+    const uint8_t after = mem.byte(after_spaces(mem, pos));
+    if (after == '?' || after == '!') element = binary_indirection(in, load_numeric(in, element), pos);
   }
-  uint16_t pos = entry.operand;
-  const uint16_t subscript = uint16_t(evaluate_integer(in, pos));
-  if (subscript >= mem.word(uint16_t(descriptor + 1))) signal_error(err::kSubscript);
-  const uint32_t element_size = type == type_code::kReal ? 5 : 4;
-  VariableRef element{uint16_t(descriptor + 3 + subscript * element_size), type};
+  skip_spaces(mem, pos);
+  if (mem.byte(pos) != '=') signal_error(err::kMistake);
+  ++pos;
+  return element;
+}
+
+// The value after an element assignment's `=`, evaluated and stored by the
+// element's type.
+uint16_t assign_element_value(Interpreter& in, VariableRef element, uint16_t pos) {
+  if (is_string_type(element.type)) {
+    const StringRef s = evaluate_string(in, pos);
+    store_string(in, element, s.address, s.length);
+  } else {
+    store_number(in, element, evaluate_number(in, pos));
+  }
+  return pos;
+}
+
+// array(variable) = value with all of its text decoded: the subscript read
+// as evaluating it reads it, then element_reference's checks.
+uint16_t run_lone_subscript_assignment(Interpreter& in, const DecodedStatement& entry) {
+  const VariableRef array{entry.address, entry.type};
+  const uint16_t value = entry.target;
+  const int dimensions = dimension_count(in, array);
+  const int32_t subscript = lone_variable_subscript(in, VariableRef{entry.after, entry.subscript_type});
+  const uint32_t index = add_subscript(in, array, 0, subscript, 0);
+  if (dimensions != 1) wrong_subscript_count(1, dimensions);
+  return assign_element_value(in, element_at(array, 1, index), value);
+}
+
+// array(subscripts) = value, as assignment does it once the name is found,
+// with element_reference's steps: the dimension count read before the
+// first subscript, each subscript checked once evaluated, the commas
+// between them read from the text (an FN in a subscript may change the
+// count or the text). A lone-variable subscript of one dimension was
+// decoded with the statement, so a single subscript here is evaluated; in
+// several dimensions evaluate_subscript reads lone variables directly. The
+// decoded tail after the last subscript is used while that subscript ends
+// where it did the first time and the epoch is unchanged.
+uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
+  if (entry.subscript_type != 0) return run_lone_subscript_assignment(in, entry);
+  const AfterExpression was(entry);
+  const VariableRef array{entry.address, entry.type};
+  const uint16_t value = entry.target;
+  const int dimensions = dimension_count(in, array);
+  uint16_t pos = uint16_t(entry.operand + 1);
+  uint32_t index = 0;
+  if (dimensions == 1) {
+    index = add_subscript(in, array, 0, evaluate_integer(in, pos), 0);
+  } else {
+    for (int i = 0; i < dimensions; ++i) {
+      if (i != 0) expect_comma(in, pos);
+      index = add_subscript(in, array, i, evaluate_subscript(in, pos), index);
+    }
+  }
+  VariableRef element = element_at(array, dimensions, index);
   if (was.rest_applies(in, pos)) {
     pos = value;
   } else if (still_valid(in, entry, was.text, was.epoch) && decode_element_tail(in, entry, pos)) {
     pos = entry.target;
   } else {
-    expect_close_bracket(in, pos);
-    const uint16_t after = after_spaces(mem, pos);
-    if (mem.byte(after) == '?' || mem.byte(after) == '!')
-      element = binary_indirection(in, load_numeric(in, element), pos);
-    skip_spaces(mem, pos);
-    if (mem.byte(pos) != '=') signal_error(err::kMistake);
-    ++pos;
+    element = element_assignment_target(in, element, pos);
   }
-  store_number(in, element, evaluate_number(in, pos));
-  return pos;
+  return assign_element_value(in, element, pos);
 }
 
 // NEXT as stmt_next runs it for one loop: the frames above the named

@@ -21,7 +21,7 @@ enum class DecodedKind : uint8_t {
   kText,           // not decoded: the handler reads the text
   kAssignNumber,   // numeric variable = expression
   kAssignString,   // string variable = expression
-  kAssignElement,  // one-subscript numeric array element = expression
+  kAssignElement,  // array element = expression
   kIf,             // IF condition [THEN] ... [ELSE ...]
   kGoto,           // GOTO line
   kGosub,          // GOSUB line
@@ -42,16 +42,22 @@ struct DecodedStatement {
   uint8_t type = 0;      // the variable's type code
   uint16_t address = 0;  // the variable, the array descriptor, NEXT's variable
   bool named = false;    // NEXT names its variable
-  // Where the expression (assignment, FOR), subscript or condition starts,
-  // and where it ended the first time (0: not run yet). Evaluating the same
-  // text in the same epoch ends at the same place; the decoded rest of the
-  // statement is used only when it does.
+  // Element assignment with one subscript that is a lone numeric variable
+  // followed by `)` and `=`: its type code (0: not decoded) and, in after,
+  // its address.
+  uint8_t subscript_type = 0;
+  // Where the expression (assignment, FOR) or condition starts, or an
+  // element's '(', and where it (or the element's last subscript) ended the
+  // first time (0: not run yet). Evaluating the same text in the same epoch
+  // ends at the same place; the decoded rest of the statement is used only
+  // when it does.
   uint16_t operand = 0;
   uint16_t operand_end = 0;
   // Element assignment: the expression after `=`. GOTO and GOSUB: the line
   // entered. NEXT: where the loop goes on once the loop has finished.
   uint16_t target = 0;
-  // GOSUB: the return position, after the line number.
+  // GOSUB: the return position, after the line number. Element assignment:
+  // the subscript variable (see subscript_type).
   uint16_t after = 0;
   DecodedBranch then_branch, else_branch;
 };

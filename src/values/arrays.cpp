@@ -1,6 +1,7 @@
 #include "values/arrays.h"
 
 #include "core/errors.h"
+#include "core/text_caches.h"
 #include "exec/machine_stack.h"
 #include "values/evaluator.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr uint32_t kHeapLimit = 0xFE00;  // nothing dimensioned may reach it
 constexpr int kMaxDimensions = 255;
-
-constexpr uint32_t element_size(uint8_t type) { return type == type_code::kReal ? 5 : 4; }
-
-uint16_t size_address(uint16_t descriptor, int dimension) { return uint16_t(descriptor + 1 + 2 * dimension); }
 
 // The room check of every DIM: nothing may reach &FE00 or come within 512
 // bytes of the machine stack.
@@ -95,37 +92,56 @@ void check_dimensioned(const Interpreter& in, VariableRef array) {
   if (in.mem.byte(array.address) == 0) signal_error(err::kArray);
 }
 
-VariableRef single_subscript_element(const Interpreter& in, VariableRef array, int32_t subscript_value) {
-  const BasicMemory& mem = in.mem;
-  const uint16_t descriptor = array.address;
-  const uint16_t subscript = uint16_t(subscript_value);
-  if (subscript >= mem.word(size_address(descriptor, 0))) signal_error(err::kSubscript);
-  const int dimensions = mem.byte(descriptor);
-  if (dimensions != 1) signal_error(err::kMissingComma);
-  const uint32_t offset = subscript * element_size(array.type);
-  return {uint16_t(size_address(descriptor, 1) + offset), array.type};
+int32_t evaluate_subscript(Interpreter& in, uint16_t& pos) {
+  if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+    const NameCacheEntry* e = in.caches.name_at(in.mem.writes(), pos);
+    if (e != nullptr && e->plain && !is_string_type(e->type)) {
+      const uint8_t after = in.mem.byte(e->end);
+      if (after == ',' || after == ')') {
+        pos = e->end;
+        return lone_variable_subscript(in, VariableRef{e->value, e->type});
+      }
+    }
+  }
+  return evaluate_integer(in, pos);
+}
+
+void wrong_subscript_count(int count, int dimensions) {
+  signal_error(count < dimensions ? err::kMissingComma : err::kMissingBracket);
+}
+
+VariableRef element_of(const Interpreter& in, VariableRef array, int dimensions, const int32_t* subscripts,
+                       int count) {
+  const int checked = count < dimensions ? count : dimensions;
+  uint32_t index = 0;
+  for (int i = 0; i < checked; ++i) index = add_subscript(in, array, i, subscripts[i], index);
+  if (count != dimensions) wrong_subscript_count(count, dimensions);
+  return element_at(array, dimensions, index);
+}
+
+VariableRef element_of(const Interpreter& in, VariableRef array, const int32_t* subscripts, int count) {
+  return element_of(in, array, dimension_count(in, array), subscripts, count);
+}
+
+VariableRef single_subscript_element(const Interpreter& in, VariableRef array, int32_t subscript) {
+  const uint32_t index = add_subscript(in, array, 0, subscript, 0);
+  if (in.mem.byte(array.address) != 1) signal_error(err::kMissingComma);
+  return element_at(array, 1, index);
 }
 
 VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos) {
-  const BasicMemory& mem = in.mem;
-  const uint16_t descriptor = array.address;
-  const int dimensions = mem.byte(descriptor);
-  if (dimensions == 0) signal_error(err::kArray);
+  const int dimensions = dimension_count(in, array);
   ++pos;
   uint32_t index = 0;
   for (int i = 0; i < dimensions; ++i) {
-    const uint16_t subscript = uint16_t(evaluate_integer(in, pos));
-    const uint16_t size = mem.word(size_address(descriptor, i));
-    if (subscript >= size) signal_error(err::kSubscript);
-    index = (index * size + subscript) & 0xFFFF;
+    index = add_subscript(in, array, i, evaluate_subscript(in, pos), index);
     if (i + 1 < dimensions) {
       expect_comma(in, pos);
     } else {
       expect_close_bracket(in, pos);
     }
   }
-  const uint32_t offset = index * element_size(array.type);
-  return {uint16_t(size_address(descriptor, dimensions) + offset), array.type};
+  return element_at(array, dimensions, index);
 }
 
 void dim_statement(Interpreter& in, uint16_t& pos) {

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 
+#include "core/errors.h"
 #include "core/interpreter.h"
+#include "exec/machine_stack.h"
 #include "values/variables.h"
 
 namespace kvo {
@@ -21,6 +23,58 @@ namespace kvo {
 // the ')'. Errors: "Array" (never dimensioned), "Subscript", "Missing ,"
 // (too few subscripts), "Missing )" (too many).
 VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos);
+
+// Where a dimension's size (bound + 1) is in a descriptor, and the bytes of
+// an element of a type.
+inline uint16_t size_address(uint16_t descriptor, int dimension) { return uint16_t(descriptor + 1 + 2 * dimension); }
+constexpr uint32_t element_size(uint8_t type) { return type == type_code::kReal ? 5 : 4; }
+
+// element_reference's rule for subscripts that the caller evaluates: the
+// dimension count, read once before the first subscript ("Array" when the
+// array was never dimensioned); then each subscript in turn, checked
+// against its dimension's size as read when it is added ("Subscript"),
+// extending the row-major index of those before it (index starts at 0);
+// then the element at the index. A reference with fewer subscripts than
+// dimensions is "Missing ,", with more "Missing )", raised once the
+// subscripts that the text would have read before the error have passed
+// their checks: element_reference evaluates no subscript beyond the
+// array's dimensions.
+inline int dimension_count(const Interpreter& in, VariableRef array) {
+  const int dimensions = in.mem.byte(array.address);
+  if (dimensions == 0) [[unlikely]] signal_error(err::kArray);
+  return dimensions;
+}
+inline uint32_t add_subscript(const Interpreter& in, VariableRef array, int dimension, int32_t subscript,
+                              uint32_t index) {
+  const uint32_t size = in.mem.word(size_address(array.address, dimension));
+  if (uint16_t(subscript) >= size) [[unlikely]] signal_error(err::kSubscript);
+  return (index * size + uint16_t(subscript)) & 0xFFFF;
+}
+inline VariableRef element_at(VariableRef array, int dimensions, uint32_t index) {
+  return {uint16_t(size_address(array.address, dimensions) + index * element_size(array.type)), array.type};
+}
+[[noreturn]] void wrong_subscript_count(int count, int dimensions);
+
+// The value of a subscript that is a lone numeric variable, with the
+// nesting and room checks that evaluating it makes.
+inline int32_t lone_variable_subscript(const Interpreter& in, VariableRef variable) {
+  if (in.expression_depth >= in.max_expression_depth) [[unlikely]] signal_error(err::kNoRoom);
+  check_stack_room(in);
+  return to_int32(load_numeric(in, variable));
+}
+
+// One subscript at pos, as evaluate_integer reads it; pos ends after it. A
+// lone numeric variable that the name cache knows, ended by ',' or ')', is
+// read without the evaluator, with the nesting and room checks that
+// evaluating it makes.
+int32_t evaluate_subscript(Interpreter& in, uint16_t& pos);
+
+// The element that subscripts[0..count) select, all the checks above made
+// in order: the dimension count read now, or given as the caller read it
+// before evaluating the subscripts.
+VariableRef element_of(const Interpreter& in, VariableRef array, const int32_t* subscripts, int count);
+VariableRef element_of(const Interpreter& in, VariableRef array, int dimensions, const int32_t* subscripts,
+                       int count);
 
 // element_reference in two halves, for a reference written with one
 // subscript whose value is found in between: the "Array" check before the

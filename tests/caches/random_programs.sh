@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
-# slice strings, nest brackets, functions and FN calls, jump with GOTO,
-# GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT and REPEAT/UNTIL, call a
-# PROC and an FN with parameters and LOCALs (and a pair without arguments),
-# and poke their own text (digits,
+# slice strings, nest brackets, functions and FN calls, assign elements of
+# several subscripts and string elements (and poke those arrays'
+# descriptors), jump with GOTO, GOSUB and IF ... THEN ... ELSE, loop with
+# FOR/NEXT and REPEAT/UNTIL, call a PROC and an FN with parameters and LOCALs
+# (and a pair without arguments), and poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
 # jumps), variable records and the formal names of their definitions, by
 # indirection and by machine code storing words; each
@@ -46,7 +47,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 33)) in
+  case $((RANDOM % 36)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -85,6 +86,12 @@ statement() {
     31) echo "P%=PAGE+$((RANDOM % 300)):IF ?P%>=48 AND ?P%<=57 THEN PROCw(P%,48+$((RANDOM % 10))+256*?(P%+1))" ;;
     # Calls without arguments, their frames written whole.
     32) echo "PROCz:$(pick "${num_names[@]}")=FNz+$(operand)" ;;
+    # Elements of several subscripts and string elements; W%( and V$( are
+    # the only names starting with W and V, so their descriptors are found
+    # from the list heads, and their dimension counts and sizes poked.
+    33) echo "W%($((RANDOM % 4)),ABS($(operand)) MOD 5)=($(expression)) MOD 1000:Y%=$((RANDOM % 4)):V\$(Y%)=RIGHT\$(V\$(Y%)+$(pick '"v"' 'T$' 'STR$(W%(Y%,1))'),8)" ;;
+    34) echo "FOR Y%=0 TO $((RANDOM % 4)):W%(Y%,$((RANDOM % 5)))=W%(Y%,$((RANDOM % 5)))+Y%:V\$(Y% MOD 4)=V\$(3-Y%)+\"w\":PRINT W%(Y%,1);V\$(Y%):NEXT" ;;
+    35) echo "D%=(!&98 AND &FFFF)+5:IF ?D%=2 THEN ?D%=$(pick 1 2 3) ELSE ?D%=2:?(D%+$(pick 1 3))=$(pick 2 4 5)" ;;
   esac
 }
 
@@ -94,7 +101,7 @@ for ((i = 0; i < count; ++i)); do
   prog=$work/random$((seed + i)).bas
   lines=$((6 + RANDOM % 10))
   {
-    echo "10 DIM C% 8,M(5):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0:K%=0"
+    echo "10 DIM C% 8,M(5),W%(3,4),V\$(3):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0:K%=0"
     echo "20 ON ERROR PRINT \"E\";ERR;\" \";ERL:END"
     for ((l = 0; l < lines; ++l)); do
       echo "$((100 + 10 * l)) $(statement "$lines"):$(statement "$lines")"

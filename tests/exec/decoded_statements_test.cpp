@@ -46,7 +46,8 @@ TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
       {"NEXT ALPHA", DecodedKind::kNext},
       {"FOR A=1 TO 3", DecodedKind::kFor},
       {"A$=A$+\"t\"", DecodedKind::kAssignString},
-      {"S$(1)=\"t\"", DecodedKind::kText},   // string elements are assigned from the text
+      {"S$(1)=\"t\"", DecodedKind::kAssignElement},
+      {"N(A,B%)=1", DecodedKind::kAssignElement},
       {"A?1=2", DecodedKind::kText},         // indirection after the name
       {"?A=1", DecodedKind::kText},
       {"NEW=1", DecodedKind::kText},         // no such variable yet

@@ -1,0 +1,56 @@
+// Element assignments, decoded by the statement loop: several subscripts,
+// string elements, lone-variable subscripts, and the errors of the text,
+// each program run in a loop (so that its statements run decoded) and with
+// the caches off.
+#include "exec/program_fixture.h"
+#include "support/basic_error.h"
+
+namespace kvo::test {
+namespace {
+
+class ElementAssignmentTest : public ProgramTest {};
+
+TEST_F(ElementAssignmentTest, ValuesAndErrorsAreTheTextsWithTheCachesOnAndOff) {
+  const struct {
+    const char* program;
+    const char* shown;
+    int error;
+  } cases[] = {
+      {"10 DIM G%(2,3):FOR I%=0 TO 2:FOR J%=0 TO 3:G%(I%,J%)=I%*10+J%:NEXT:NEXT\n"
+       "20 PRINT ;G%(2,3);G%(1,0);G%(0,2)\n",
+       "23102\n", kNoError},
+      {"10 DIM R(1,1,1):FOR K%=0 TO 7:R(K% DIV 4,K% DIV 2 MOD 2,K% MOD 2)=K%/2:NEXT:PRINT ;R(1,0,1);R(0,1,1)\n",
+       "2.51.5\n", kNoError},
+      {"10 DIM S$(3),T$(1,2):FOR I%=0 TO 3:S$(I%)=S$(I%)+CHR$(65+I%)+\"-\":T$(I% MOD 2,I% MOD 3)=S$(I%):NEXT\n"
+       "20 FOR I%=0 TO 3:S$(I%)=S$(I%)+S$(3-I%):NEXT:PRINT S$(0);S$(3);T$(1,0)\n",
+       "A-D-D-A-D-D-\n", kNoError},
+      {"10 DIM X%(3),B%(4,4):FOR I%=0 TO 3:X%(I%)=I%+1:B%(X%(I%),X%(3-I%))=I%:NEXT:PRINT ;B%(1,4);B%(4,1)\n",
+       "03\n", kNoError},
+      {"10 DIM G%(2,2):FOR I%=0 TO 2:G%( I% , 2-I% ) = I%:G%(I%,0)=&4000+I%:G%(I%,0)?1=9:NEXT\n"
+       "20 PRINT ;G%(2,0);G%(1,1);?&4003\n",
+       "1638619\n", kNoError},
+      {"10 DIM G%(2,2):FOR I%=0 TO 3:G%(1,I%)=I%:NEXT\n", "", err::kSubscript},
+      {"10 DIM G%(2,2):FOR I%=0 TO 3:G%(I%)=I%:NEXT\n", "", err::kMissingComma},
+      {"10 DIM M(2):FOR I%=0 TO 3:M(I%,1)=I%:NEXT\n", "", err::kMissingBracket},
+      {"10 DIM S$(2):FOR I%=0 TO 3:S$(I%)=I%:NEXT\n", "", err::kTypeMismatch},
+      {"10 DIM M(2):FOR I%=0 TO 3:M(I%)=\"x\":NEXT\n", "", err::kTypeMismatch},
+      {"10 DIM M(2):FOR I%=0 TO 3:M(I%)+1:NEXT\n", "", err::kMistake},
+      {"10 DIM M(2):I=1E10:FOR K%=0 TO 2:M(I)=1:NEXT\n", "", err::kTooBig},
+      {"10 DIM M(3):FOR I=0 TO 3.5 STEP 0.5:M(I)=M(I)+1:NEXT:PRINT ;M(0);M(3)\n", "22\n", kNoError},
+      {"10 ON ERROR PRINT ;ERR;\" \";ERL:END\n20 DIM M(2):FOR I%=0 TO 2:M(I%)=I%:NEXT:M(-1)=1\n", "15 20\n",
+       kNoError},
+  };
+  for (const auto& c : cases) {
+    for (const bool caches : {true, false}) {
+      SCOPED_TRACE(std::string(c.program) + (caches ? " (caches on)" : " (caches off)"));
+      in.caches.set_enabled(caches);
+      load(c.program);
+      run();
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(error_number(), c.error);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvo::test
