@@ -80,23 +80,34 @@ DecodedKind decode_jump(Interpreter& in, DecodedStatement& d, uint16_t statement
   return kind;
 }
 
-// NEXT, or NEXT and one plain numeric variable, not followed by a comma.
+// NEXT, or NEXT and up to kMaxDecodedNextNames plain numeric variables
+// separated by commas (each name right after its comma).
 DecodedKind decode_next(Interpreter& in, DecodedStatement& d, uint16_t statement) {
-  const uint16_t operand = after_spaces(in.mem, uint16_t(statement + 1));
-  uint16_t end = operand;
-  if (end_of_statement(in, end)) {
-    d.named = false;
-  } else {
-    const NameCacheEntry* e = numeric_name(in, operand);
-    if (e == nullptr || !e->plain) return DecodedKind::kText;
-    d.named = true;
-    d.address = e->value;
-    end = after_spaces(in.mem, e->end);
-    if (in.mem.byte(end) == ',') return DecodedKind::kText;
+  uint16_t end = after_spaces(in.mem, uint16_t(statement + 1));
+  d.names = 0;
+  if (!end_of_statement(in, end)) {
+    for (;;) {
+      const NameCacheEntry* e = numeric_name(in, end);
+      if (e == nullptr || !e->plain) return DecodedKind::kText;
+      (d.names == 0 ? d.address : d.more_names[d.names - 1]) = e->value;
+      ++d.names;
+      end = after_spaces(in.mem, e->end);
+      if (in.mem.byte(end) != ',') break;
+      if (d.names == kMaxDecodedNextNames) return DecodedKind::kText;
+      end = uint16_t(end + 1);
+    }
   }
   d.target = end;
   watch_span(in, statement, end);
   return DecodedKind::kNext;
+}
+
+// A statement whose handler needs only where its text goes on after the
+// keyword and spaces (REPEAT, UNTIL's condition, RETURN).
+DecodedKind decode_keyword_only(Interpreter& in, DecodedStatement& d, uint16_t statement, DecodedKind kind) {
+  d.operand = after_spaces(in.mem, uint16_t(statement + 1));
+  watch_span(in, statement, d.operand);
+  return kind;
 }
 
 // FOR and a plain numeric variable that exists, then `=`.
@@ -130,6 +141,9 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kGosub: return decode_jump(in, d, pos, DecodedKind::kGosub);
     case tok::kNext: return decode_next(in, d, pos);
     case tok::kFor: return decode_for(in, d, pos);
+    case tok::kRepeat: return decode_keyword_only(in, d, pos, DecodedKind::kRepeat);
+    case tok::kUntil: return decode_keyword_only(in, d, pos, DecodedKind::kUntil);
+    case tok::kReturn: return decode_keyword_only(in, d, pos, DecodedKind::kReturn);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -263,22 +277,32 @@ uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
   return pos;
 }
 
-// NEXT as stmt_next runs it for one loop: the frames above the named
-// variable's are dropped first.
-uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
-  const bool named = entry.named;
-  const uint16_t address = entry.address, after = entry.target;
+// One loop of NEXT as stmt_next runs it: the frames above the named
+// variable's loop are dropped first; true when the loop has finished (its
+// frame dropped too).
+[[gnu::always_inline]] inline bool next_loop_finished(Interpreter& in, bool named, uint16_t variable) {
   unwind_error_local_frames(in);
   if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kNoFor);
   if (named) {
-    while (frame_word(in, frame::kForVariable) != address) {
+    while (frame_word(in, frame::kForVariable) != variable) {
       drop_frame(in, frame::kForSize);
       unwind_error_local_frames(in);
       if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kCantMatchFor);
     }
   }
-  if (!step_for_frame(in)) return frame_word(in, frame::kForLoopPosition);
+  if (!step_for_frame(in)) return false;
   drop_frame(in, frame::kForSize);
+  return true;
+}
+
+// NEXT and its variables in turn: a loop that goes on ends the NEXT.
+uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
+  const int names = entry.names;
+  const uint16_t after = entry.target;
+  const uint16_t more[kMaxDecodedNextNames - 1] = {entry.more_names[0], entry.more_names[1]};
+  if (!next_loop_finished(in, names != 0, entry.address)) return frame_word(in, frame::kForLoopPosition);
+  for (int k = 1; k < names; ++k)
+    if (!next_loop_finished(in, true, more[k - 1])) return frame_word(in, frame::kForLoopPosition);
   return after;
 }
 
@@ -329,6 +353,9 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     }
     case DecodedKind::kNext: return run_next(in, entry);
     case DecodedKind::kFor: return start_for_loop(in, VariableRef{entry.address, entry.type}, entry.operand);
+    case DecodedKind::kRepeat: return stmt_repeat(in, entry.operand);
+    case DecodedKind::kUntil: return stmt_until(in, entry.operand);
+    case DecodedKind::kReturn: return stmt_return(in, entry.operand);
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it

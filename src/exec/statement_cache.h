@@ -25,9 +25,15 @@ enum class DecodedKind : uint8_t {
   kIf,             // IF condition [THEN] ... [ELSE ...]
   kGoto,           // GOTO line
   kGosub,          // GOSUB line
-  kNext,           // NEXT, or NEXT variable
+  kNext,           // NEXT, or NEXT and one to three variables
   kFor,            // FOR variable = ...
+  kRepeat,         // REPEAT
+  kUntil,          // UNTIL condition
+  kReturn,         // RETURN
 };
+
+// The most variables a decoded NEXT names (NEXT J%,I% and the like).
+inline constexpr int kMaxDecodedNextNames = 3;
 
 // Where an IF branch goes on: a text position, or a line to enter.
 struct DecodedBranch {
@@ -40,9 +46,10 @@ struct DecodedStatement {
   uint16_t text = 0;   // the statement's first byte (its keyword or name)
   DecodedKind kind = DecodedKind::kText;
   uint8_t type = 0;      // the variable's type code
-  uint16_t address = 0;  // the variable, the array descriptor, NEXT's variable
-  bool named = false;    // NEXT names its variable
-  // Where the expression (assignment, FOR), subscript or condition starts,
+  uint16_t address = 0;  // the variable, the array descriptor, NEXT's first variable
+  uint8_t names = 0;     // how many variables NEXT names
+  // Where the expression (assignment, FOR, UNTIL), subscript or condition
+  // starts (REPEAT, RETURN: where their handler is entered),
   // and where it ended the first time (0: not run yet). Evaluating the same
   // text in the same epoch ends at the same place; the decoded rest of the
   // statement is used only when it does.
@@ -54,7 +61,10 @@ struct DecodedStatement {
   // GOSUB: the return position, after the line number.
   uint16_t after = 0;
   DecodedBranch then_branch, else_branch;
+  // NEXT's second and third variables.
+  uint16_t more_names[kMaxDecodedNextNames - 1] = {};
 };
+static_assert(sizeof(DecodedStatement) == 32, "an entry is half a cache line");
 
 class StatementCache {
  public:

@@ -19,17 +19,53 @@ namespace kvo {
 
 namespace {
 
+// The statement at pos (first byte b, not a space or colon) from its text,
+// as its handler reads it; false after an FN body's `=`. Out of line, so
+// that the loop keeps its position in a register.
+[[gnu::noinline]] bool run_from_text(Interpreter& in, uint8_t b, uint16_t& pos) {
+  const BasicMemory& mem = in.mem;
+  if (b >= tok::kFirstStatement) {
+    pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
+  } else if (b == tok::kElse) {
+    pos = skip_to_line_end(in, pos);
+  } else if (b == '*') {
+    star_command(in, uint16_t(pos + 1));
+    pos = skip_to_line_end(in, pos);
+  } else if (b == '=') {
+    if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return false;
+  } else if (b == '[') {
+    pos = assemble(in, uint16_t(pos + 1));
+  } else {
+    assignment(in, pos);
+  }
+  return true;
+}
+
+// The first byte from pos that is neither a space nor a colon.
+[[gnu::noinline]] uint16_t skip_separators(const BasicMemory& mem, uint16_t pos) {
+  for (uint32_t n = 0; n < 0x10000; ++n, pos = uint16_t(pos + 1)) {
+    const uint8_t b = mem.byte(pos);
+    if (b != ' ' && b != ':') break;
+  }
+  return pos;
+}
+
+// Whether entry holds the decoded form of the statement at pos: made for
+// it in this epoch. Only text that may be cached is ever decoded, so a
+// valid entry needs no test of where pos lies.
+inline bool decoded_here(const Interpreter& in, const DecodedStatement& entry, uint16_t pos) {
+  return entry.text == pos && entry.epoch == in.mem.writes().epoch() && in.caches.enabled();
+}
+
 // The loop proper; returns only after an FN body's `=`.
 void run_statements(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
   for (;;) {
     in.ws.set_current_statement(pos);
     statement_poll(in);
-    skip_spaces(mem, pos);
     uint8_t b = mem.byte(pos);
-    while (b == ':') {
-      pos = uint16_t(pos + 1);
-      skip_spaces(mem, pos);
+    if (b == ' ' || b == ':') [[unlikely]] {
+      pos = skip_separators(mem, pos);
       b = mem.byte(pos);
     }
     if (b == kCR) {
@@ -39,28 +75,19 @@ void run_statements(Interpreter& in, uint16_t pos) {
     }
     // The statement's decoded form when it has one (decoded now if the
     // entry is not of this epoch); else its handler reads the text.
-    if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
-      DecodedStatement& entry = in.statements.slot(pos);
-      if (entry.text != pos || entry.epoch != mem.writes().epoch()) decode_statement(in, entry, pos);
-      if (entry.kind != DecodedKind::kText) {
-        pos = run_decoded_statement(in, entry);
-        continue;
-      }
+    DecodedStatement& entry = in.statements.slot(pos);
+    bool decoded = decoded_here(in, entry, pos);
+    if (!decoded) [[unlikely]] {
+      decoded = in.caches.enabled() && is_cached_text(pos, in.sp);
+      if (decoded) decode_statement(in, entry, pos);
     }
-    if (b >= tok::kFirstStatement) {
-      pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
-    } else if (b == tok::kElse) {
-      pos = skip_to_line_end(in, pos);
-    } else if (b == '*') {
-      star_command(in, uint16_t(pos + 1));
-      pos = skip_to_line_end(in, pos);
-    } else if (b == '=') {
-      if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return;
-    } else if (b == '[') {
-      pos = assemble(in, uint16_t(pos + 1));
-    } else {
-      assignment(in, pos);
+    if (decoded && entry.kind != DecodedKind::kText) [[likely]] {
+      pos = run_decoded_statement(in, entry);
+      continue;
     }
+    uint16_t at = pos;
+    if (!run_from_text(in, b, at)) return;
+    pos = at;
   }
 }
 

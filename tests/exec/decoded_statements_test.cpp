@@ -53,7 +53,15 @@ TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
       {"A", DecodedKind::kText},             // no `=`: the handler's "Mistake"
       {"GOTO 40", DecodedKind::kText},       // no such line
       {"GOTO 30 PRINT", DecodedKind::kText}, // the handler's "Syntax error"
-      {"NEXT A,B%", DecodedKind::kText},
+      {"NEXT A,B%", DecodedKind::kNext},
+      {"NEXT A,B%,ALPHA:PRINT", DecodedKind::kNext},
+      {"NEXT A,B%,ALPHA,A", DecodedKind::kText},  // more names than an entry holds
+      {"NEXT A, B%", DecodedKind::kText},         // a space after the comma
+      {"NEXT A,", DecodedKind::kText},
+      {"NEXT A,Q", DecodedKind::kText},
+      {"REPEAT", DecodedKind::kRepeat},
+      {"UNTIL A=1", DecodedKind::kUntil},
+      {"RETURN", DecodedKind::kReturn},
       {"FOR A$=1 TO 2", DecodedKind::kText},
       {"FOR Q=1 TO 2", DecodedKind::kText},  // FOR makes Q
       {"PRINT A", DecodedKind::kText},
@@ -89,6 +97,12 @@ TEST_F(DecodedStatementTest, ProgramsBehaveAsWithTheCachesOff) {
       "10 IF 0 THEN 20 ELSE 40\n20 PRINT \"no\"\n",                  // "No such line" from ELSE
       "10 ON ERROR PRINT \"E\";ERR;ERL:END\n20 A%=2147483647:A%=A%+1\n",  // "Too big" storing
       "10 GOSUB 10\n",                                               // GOSUB until "No room"
+      "10 FOR I%=1 TO 2:FOR J%=1 TO 2:PRINT ;I%;J%;:NEXT J%,I%:PRINT \"end\"\n",
+      "10 FOR I%=1 TO 2:FOR J%=1 TO 2:NEXT I%,J%\n",                // "Can't match FOR" from the second name
+      "10 FOR I%=1 TO 2:FOR J%=1 TO 2:NEXT J%,I%,J%\n",             // "No FOR" after both loops ended
+      "10 UNTIL 1\n",                                               // "No REPEAT"
+      "10 RETURN\n",                                                // "No GOSUB"
+      "10 REPEAT:GOSUB 30:UNTIL CT%>3:END\n30 CT%=CT%+1:PRINT ;CT%;:RETURN\n",
       "10 X=1:TRACE ON:FOR I=1 TO 2\n20 X=X*3:IF X<20 THEN 20\n30 NEXT:TRACE OFF:PRINT X\n",
   };
   for (const char* program : programs) {
