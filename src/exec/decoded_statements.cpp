@@ -1,5 +1,7 @@
 #include "exec/decoded_statements.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/line_numbers.h"
 #include "core/program_store.h"
@@ -84,16 +86,16 @@ DecodedKind decode_jump(Interpreter& in, DecodedStatement& d, uint16_t statement
 // separated by commas (each name right after its comma).
 DecodedKind decode_next(Interpreter& in, DecodedStatement& d, uint16_t statement) {
   uint16_t end = after_spaces(in.mem, uint16_t(statement + 1));
-  d.names = 0;
+  d.count = 0;
   if (!end_of_statement(in, end)) {
     for (;;) {
       const NameCacheEntry* e = numeric_name(in, end);
       if (e == nullptr || !e->plain) return DecodedKind::kText;
-      (d.names == 0 ? d.address : d.more_names[d.names - 1]) = e->value;
-      ++d.names;
+      (d.count == 0 ? d.address : d.list[d.count - 1]) = e->value;
+      ++d.count;
       end = after_spaces(in.mem, e->end);
       if (in.mem.byte(end) != ',') break;
-      if (d.names == kMaxDecodedNextNames) return DecodedKind::kText;
+      if (d.count == kMaxDecodedNextNames) return DecodedKind::kText;
       end = uint16_t(end + 1);
     }
   }
@@ -132,6 +134,16 @@ DecodedKind decode_if(Interpreter& in, DecodedStatement& d, uint16_t statement) 
   return DecodedKind::kIf;
 }
 
+// ON: only where its selector starts (not ON ERROR); the rest is decoded
+// once the selector has been read.
+DecodedKind decode_on(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  d.operand = after_spaces(in.mem, uint16_t(statement + 1));
+  if (in.mem.byte(d.operand) == tok::kError) return DecodedKind::kText;
+  d.operand_end = 0;
+  watch_span(in, statement, d.operand);
+  return DecodedKind::kOn;
+}
+
 DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
   const uint8_t b = in.mem.byte(pos);
   switch (b) {
@@ -144,6 +156,7 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kRepeat: return decode_keyword_only(in, d, pos, DecodedKind::kRepeat);
     case tok::kUntil: return decode_keyword_only(in, d, pos, DecodedKind::kUntil);
     case tok::kReturn: return decode_keyword_only(in, d, pos, DecodedKind::kReturn);
+    case tok::kOn: return decode_on(in, d, pos);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -228,6 +241,78 @@ uint16_t run_if(Interpreter& in, DecodedStatement& entry) {
   return enter_branch(in, condition != 0 ? entry.then_branch : entry.else_branch);
 }
 
+// What evaluate_operand does for a line-number token before decoding it:
+// the room check, and the nesting limit of a prefix operand.
+void line_operand_checks(Interpreter& in) {
+  check_stack_room(in);
+  if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
+}
+
+// ON's rest from pos, where its selector ended, as take_on_branch reads it:
+// GOTO or GOSUB, then one to kMaxDecodedOnLines line-number tokens of lines
+// that exist, separated by commas (spaces allowed), up to the end of the
+// statement. Everything read lies between pos and that end, which are
+// watched.
+bool decode_on_lines(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
+  const BasicMemory& mem = in.mem;
+  uint16_t p = after_spaces(mem, pos);
+  const uint8_t kind = mem.byte(p);
+  if (kind != tok::kGoto && kind != tok::kGosub) return false;
+  uint16_t lines[kMaxDecodedOnLines];
+  int count = 0;
+  p = uint16_t(p + 1);
+  for (;;) {
+    skip_spaces(mem, p);
+    if (mem.byte(p) != tok::kLineNumber || count == kMaxDecodedOnLines) return false;
+    p = uint16_t(p + 1);
+    const LineSearch line = find_line(in, decode_line_number(mem, p));
+    if (!line.found) return false;
+    lines[count++] = line.position;
+    skip_spaces(mem, p);
+    if (mem.byte(p) != ',') break;
+    p = uint16_t(p + 1);
+  }
+  const uint8_t end = mem.byte(p);
+  if (end != ':' && end != kCR && end != tok::kElse) return false;
+  watch_span(in, pos, p);
+  std::copy(lines, lines + count, entry.list);
+  entry.count = uint8_t(count);
+  entry.target = kind == tok::kGosub ? 1 : 0;
+  entry.after = p;
+  entry.operand_end = pos;
+  return true;
+}
+
+// The line that item `selector` of a decoded ON enters, as take_on_branch
+// enters it: the operand's checks, GOSUB's frame, the line with TRACE.
+uint16_t enter_on_line(Interpreter& in, uint16_t line, bool gosub, uint16_t return_position) {
+  line_operand_checks(in);
+  if (gosub) push_gosub(in, return_position);
+  return next_line(in, line);
+}
+
+uint16_t run_on(Interpreter& in, DecodedStatement& entry) {
+  const AfterExpression was(entry);
+  const int count = entry.count;
+  const bool gosub = entry.target != 0;
+  const uint16_t return_position = entry.after;
+  uint16_t lines[kMaxDecodedOnLines];
+  std::copy(entry.list, entry.list + kMaxDecodedOnLines, lines);
+  uint16_t pos = entry.operand;
+  const int32_t selector = evaluate_integer(in, pos);
+  if (was.rest_applies(in, pos)) {
+    // Out of range: the ELSE or the error, from the text.
+    if (selector < 1 || selector > count) return take_on_branch(in, pos, selector);
+    return enter_on_line(in, lines[selector - 1], gosub, return_position);
+  }
+  if (!still_valid(in, entry, was.text, was.epoch) || !decode_on_lines(in, entry, pos)) {
+    if (still_valid(in, entry, was.text, was.epoch)) entry.kind = DecodedKind::kText;
+    return take_on_branch(in, pos, selector);
+  }
+  if (selector < 1 || selector > entry.count) return take_on_branch(in, pos, selector);
+  return enter_on_line(in, entry.list[selector - 1], entry.target != 0, entry.after);
+}
+
 // The text after an element's subscript, up to the value: `)` and `=`,
 // spaces allowed (no indirection after the element).
 bool decode_element_tail(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
@@ -297,20 +382,13 @@ uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
 
 // NEXT and its variables in turn: a loop that goes on ends the NEXT.
 uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
-  const int names = entry.names;
+  const int names = entry.count;
   const uint16_t after = entry.target;
-  const uint16_t more[kMaxDecodedNextNames - 1] = {entry.more_names[0], entry.more_names[1]};
+  const uint16_t more[kMaxDecodedNextNames - 1] = {entry.list[0], entry.list[1]};
   if (!next_loop_finished(in, names != 0, entry.address)) return frame_word(in, frame::kForLoopPosition);
   for (int k = 1; k < names; ++k)
     if (!next_loop_finished(in, true, more[k - 1])) return frame_word(in, frame::kForLoopPosition);
   return after;
-}
-
-// What evaluate_operand does for a line-number token before decoding it:
-// the room check, and the nesting limit of a prefix operand.
-void line_operand_checks(Interpreter& in) {
-  check_stack_room(in);
-  if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
 }
 
 }  // namespace
@@ -356,6 +434,7 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kRepeat: return stmt_repeat(in, entry.operand);
     case DecodedKind::kUntil: return stmt_until(in, entry.operand);
     case DecodedKind::kReturn: return stmt_return(in, entry.operand);
+    case DecodedKind::kOn: return run_on(in, entry);
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it

@@ -30,10 +30,13 @@ enum class DecodedKind : uint8_t {
   kRepeat,         // REPEAT
   kUntil,          // UNTIL condition
   kReturn,         // RETURN
+  kOn,             // ON selector GOTO or GOSUB and a list of lines
 };
 
-// The most variables a decoded NEXT names (NEXT J%,I% and the like).
+// The most variables a decoded NEXT names (NEXT J%,I% and the like), and
+// the most lines a decoded ON lists.
 inline constexpr int kMaxDecodedNextNames = 3;
+inline constexpr int kMaxDecodedOnLines = 4;
 
 // Where an IF branch goes on: a text position, or a line to enter.
 struct DecodedBranch {
@@ -47,24 +50,26 @@ struct DecodedStatement {
   DecodedKind kind = DecodedKind::kText;
   uint8_t type = 0;      // the variable's type code
   uint16_t address = 0;  // the variable, the array descriptor, NEXT's first variable
-  uint8_t names = 0;     // how many variables NEXT names
-  // Where the expression (assignment, FOR, UNTIL), subscript or condition
-  // starts (REPEAT, RETURN: where their handler is entered),
+  uint8_t count = 0;     // how many variables NEXT names, how many lines ON lists
+  // Where the expression (assignment, FOR, UNTIL), subscript, condition or
+  // selector starts (REPEAT, RETURN: where their handler is entered),
   // and where it ended the first time (0: not run yet). Evaluating the same
   // text in the same epoch ends at the same place; the decoded rest of the
   // statement is used only when it does.
   uint16_t operand = 0;
   uint16_t operand_end = 0;
   // Element assignment: the expression after `=`. GOTO and GOSUB: the line
-  // entered. NEXT: where the loop goes on once the loop has finished.
+  // entered. NEXT: where the loop goes on once the loop has finished. ON:
+  // 1 for GOSUB, 0 for GOTO.
   uint16_t target = 0;
-  // GOSUB: the return position, after the line number.
+  // GOSUB and ON GOSUB: the return position (after the line number, the
+  // end of ON's statement).
   uint16_t after = 0;
   DecodedBranch then_branch, else_branch;
-  // NEXT's second and third variables.
-  uint16_t more_names[kMaxDecodedNextNames - 1] = {};
+  // NEXT's second and third variables; the lines ON's items enter.
+  uint16_t list[kMaxDecodedOnLines] = {};
 };
-static_assert(sizeof(DecodedStatement) == 32, "an entry is half a cache line");
+static_assert(kMaxDecodedNextNames - 1 <= kMaxDecodedOnLines);
 
 class StatementCache {
  public:

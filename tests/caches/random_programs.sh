@@ -2,7 +2,8 @@
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
 # slice strings, nest brackets, functions and FN calls, jump with GOTO,
-# GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT and REPEAT/UNTIL, call a
+# GOSUB, ON ... GOTO/GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT (lists
+# of names too) and REPEAT/UNTIL, call a
 # PROC and an FN with parameters and LOCALs, and poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
 # jumps), variable records and the formal names of their definitions; each
@@ -44,7 +45,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 30)) in
+  case $((RANDOM % 34)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -76,6 +77,11 @@ statement() {
     28) echo "P%=TOP-$((1 + RANDOM % 70)):?P%=?P%:P%!1=P%!1" ;;
     # Now and then the last line's CR overwritten: the typed line finds a bad program.
     29) echo "IF G%+H%>$((40 + RANDOM % 40)) THEN ?(TOP-4)=32" ;;
+    # ON with lists of lines, NEXT with a list of names, REPEAT with a colon after it.
+    30) echo "H%=H%+1:IF H%<60 THEN ON H% MOD 3+1 GOTO $((100 + 10 * (RANDOM % n))),$((100 + 10 * (RANDOM % n))) , $((100 + 10 * (RANDOM % n))) ELSE PRINT \"on\";H%" ;;
+    31) echo "G%=G%+1:IF G%<40 THEN ON G% MOD 4 GOSUB $((100 + 10 * (RANDOM % n))),$((100 + 10 * (RANDOM % n)))" ;;
+    32) echo "FOR I%=1 TO 2:FOR J%=1 TO 2:FOR K=1 TO $((RANDOM % 3)):M(K)=M(K)+I%*J%:NEXT K,J%,I%" ;;
+    33) echo "Q%=0:REPEAT:Q%=Q%+1:UNTIL Q%>=$((RANDOM % 4))" ;;
   esac
 }
 

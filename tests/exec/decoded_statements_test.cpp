@@ -62,6 +62,8 @@ TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
       {"REPEAT", DecodedKind::kRepeat},
       {"UNTIL A=1", DecodedKind::kUntil},
       {"RETURN", DecodedKind::kReturn},
+      {"ON A GOTO 30,30", DecodedKind::kOn},  // the lines are decoded when it first runs
+      {"ON ERROR PRINT", DecodedKind::kText},
       {"FOR A$=1 TO 2", DecodedKind::kText},
       {"FOR Q=1 TO 2", DecodedKind::kText},  // FOR makes Q
       {"PRINT A", DecodedKind::kText},
@@ -103,6 +105,13 @@ TEST_F(DecodedStatementTest, ProgramsBehaveAsWithTheCachesOff) {
       "10 UNTIL 1\n",                                               // "No REPEAT"
       "10 RETURN\n",                                                // "No GOSUB"
       "10 REPEAT:GOSUB 30:UNTIL CT%>3:END\n30 CT%=CT%+1:PRINT ;CT%;:RETURN\n",
+      "10 FOR I%=0 TO 4:ON I% GOSUB 30,40 , 50 ELSE PRINT \"else\";I%\n20 NEXT:END\n30 PRINT \"a\":RETURN\n"
+      "40 PRINT \"b\":RETURN\n50 PRINT \"c\":RETURN\n",
+      "10 FOR I%=1 TO 3:ON I% GOTO 30,40\n20 NEXT:END\n30 PRINT \"a\":GOTO 20\n40 PRINT \"b\":GOTO 20\n",  // "ON range"
+      "10 FOR I%=1 TO 6:ON I% GOTO 20,20,20,20,20,40\n20 PRINT ;I%;:NEXT:END\n40 PRINT \"six\"\n",
+      "10 FOR I%=1 TO 2:ON I% GOTO 20,70\n20 PRINT \"x\":NEXT\n",  // "No such line" for the second
+      "10 FOR I%=1 TO 2:ON I% PROCa,PROCb:NEXT:END\n20 DEF PROCa:PRINT \"a\":ENDPROC\n30 DEF PROCb:PRINT \"b\":ENDPROC\n",
+      "10 ON 1 PRINT\n",                                            // "ON syntax"
       "10 X=1:TRACE ON:FOR I=1 TO 2\n20 X=X*3:IF X<20 THEN 20\n30 NEXT:TRACE OFF:PRINT X\n",
   };
   for (const char* program : programs) {
