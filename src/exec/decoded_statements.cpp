@@ -206,6 +206,12 @@ uint16_t enter_branch(Interpreter& in, const DecodedBranch& branch) {
   return branch.is_line ? next_line(in, branch.position) : branch.position;
 }
 
+// An entry left to the text from now on.
+void mark_text(Interpreter& in, DecodedStatement& entry) {
+  entry.kind = DecodedKind::kText;
+  in.statements.changed();
+}
+
 // Whether entry is still the one made in epoch for the statement at text
 // (an FN body run by an expression may have reused the slot, or written a
 // watched byte).
@@ -235,7 +241,7 @@ uint16_t run_if(Interpreter& in, DecodedStatement& entry) {
   const int32_t condition = evaluate_integer(in, pos);
   if (was.rest_applies(in, pos)) return enter_branch(in, condition != 0 ? then_branch : else_branch);
   if (!still_valid(in, entry, was.text, was.epoch) || !decode_if_branches(in, entry, pos)) {
-    if (still_valid(in, entry, was.text, was.epoch)) entry.kind = DecodedKind::kText;
+    if (still_valid(in, entry, was.text, was.epoch)) mark_text(in, entry);
     return take_if_branch(in, pos, condition);
   }
   return enter_branch(in, condition != 0 ? entry.then_branch : entry.else_branch);
@@ -306,7 +312,7 @@ uint16_t run_on(Interpreter& in, DecodedStatement& entry) {
     return enter_on_line(in, lines[selector - 1], gosub, return_position);
   }
   if (!still_valid(in, entry, was.text, was.epoch) || !decode_on_lines(in, entry, pos)) {
-    if (still_valid(in, entry, was.text, was.epoch)) entry.kind = DecodedKind::kText;
+    if (still_valid(in, entry, was.text, was.epoch)) mark_text(in, entry);
     return take_on_branch(in, pos, selector);
   }
   if (selector < 1 || selector > entry.count) return take_on_branch(in, pos, selector);
@@ -399,6 +405,7 @@ void decode_statement(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
   d.text = pos;
   d.kind = decode_kind(in, d, pos);
   entry = d;
+  in.statements.changed();
 }
 
 uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
@@ -439,7 +446,7 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
   }
   // Not reached (the loop runs kText statements from the text); should it
   // be, the loop finds the statement again and runs it from the text.
-  entry.kind = DecodedKind::kText;
+  mark_text(in, entry);
   return entry.text;
 }
 

@@ -44,6 +44,18 @@ struct DecodedBranch {
   bool is_line = false;
 };
 
+// Where the loop went on after a decoded statement: the statement loop,
+// starting a statement at `from` (after a CR it has entered a new line),
+// found the decoded statement at `to`, after nothing but spaces and
+// colons, which are watched. True while the epoch and the cache's
+// generation are the ones it was found in: the bytes from `from` to `to`
+// are unchanged, and so is the entry at `to`.
+struct Successor {
+  uint32_t epoch = 0;  // 0: none
+  uint32_t generation = 0;
+  uint16_t from = 0, to = 0;
+};
+
 struct DecodedStatement {
   uint32_t epoch = 0;  // 0: empty (the epoch starts at 1)
   uint16_t text = 0;   // the statement's first byte (its keyword or name)
@@ -68,16 +80,34 @@ struct DecodedStatement {
   DecodedBranch then_branch, else_branch;
   // NEXT's second and third variables; the lines ON's items enter.
   uint16_t list[kMaxDecodedOnLines] = {};
+  // The statement that followed this one last time (statement_loop.cpp).
+  Successor next;
 };
 static_assert(kMaxDecodedNextNames - 1 <= kMaxDecodedOnLines);
 
 class StatementCache {
  public:
   DecodedStatement& slot(uint16_t text) { return entries_[text & (entries_.size() - 1)]; }
-  void clear() { entries_.fill({}); }
+  void clear() {
+    entries_.fill({});
+    changed();
+  }
+  // Moves on whenever an entry is made or its kind changes, so that a
+  // Successor can tell that the entry it leads to is still the one it found.
+  uint32_t generation() const { return generation_; }
+  void changed() {
+    if (++generation_ == 0) [[unlikely]] forget_successors();
+  }
 
  private:
+  // After 2^32 changes: a Successor of long ago must not match again.
+  void forget_successors() {
+    for (DecodedStatement& e : entries_) e.next = {};
+    generation_ = 1;
+  }
+
   std::array<DecodedStatement, 2048> entries_{};
+  uint32_t generation_ = 1;
 };
 
 }  // namespace kvo

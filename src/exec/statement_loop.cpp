@@ -57,37 +57,79 @@ inline bool decoded_here(const Interpreter& in, const DecodedStatement& entry, u
   return entry.text == pos && entry.epoch == in.mem.writes().epoch() && in.caches.enabled();
 }
 
+// The decoded statement run last, for the link to its successor.
+struct LastDecoded {
+  DecodedStatement* entry = nullptr;
+  uint32_t generation = 0;  // the statement cache's generation when it ended
+
+  // Its link, if it says where the statement starting at pos is.
+  DecodedStatement* successor(Interpreter& in, uint16_t pos) const {
+    if (entry == nullptr) return nullptr;
+    const Successor& next = entry->next;
+    if (next.from != pos || next.generation != in.statements.generation() || next.epoch != in.mem.writes().epoch())
+      return nullptr;
+    return &in.statements.slot(next.to);
+  }
+  // Links it to the decoded statement found at `to` from a start at `from`,
+  // if nothing in the statement cache has changed since it ended (so that
+  // it is still the entry that ran, and the one at `to` was valid already).
+  void link(Interpreter& in, uint16_t from, uint16_t to) const {
+    if (entry == nullptr || generation != in.statements.generation()) return;
+    Successor& next = entry->next;
+    if (next.from == from && next.to == to && next.generation == generation &&
+        next.epoch == in.mem.writes().epoch())
+      return;
+    if (to != from) in.mem.writes().watch(from, uint16_t(to - from));
+    next = {in.mem.writes().epoch(), generation, from, to};
+  }
+  void ran(Interpreter& in, DecodedStatement& e) {
+    entry = &e;
+    generation = in.statements.generation();
+  }
+};
+
 // The loop proper; returns only after an FN body's `=`.
 void run_statements(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
+  LastDecoded last;
   for (;;) {
     in.ws.set_current_statement(pos);
     statement_poll(in);
-    uint8_t b = mem.byte(pos);
-    if (b == ' ' || b == ':') [[unlikely]] {
-      pos = skip_separators(mem, pos);
-      b = mem.byte(pos);
+    // The statement that followed the last one here before, when the link
+    // still holds: no text to read, no entry to look up.
+    DecodedStatement* entry = last.successor(in, pos);
+    if (entry == nullptr) [[unlikely]] {
+      const uint16_t start = pos;
+      uint8_t b = mem.byte(pos);
+      if (b == ' ' || b == ':') [[unlikely]] {
+        pos = skip_separators(mem, pos);
+        b = mem.byte(pos);
+      }
+      if (b == kCR) {
+        // A new line starts afresh: its first statement is the current one.
+        pos = next_line(in, uint16_t(pos + 1));
+        continue;
+      }
+      // The statement's decoded form when it has one (decoded now if the
+      // entry is not of this epoch); else its handler reads the text.
+      entry = &in.statements.slot(pos);
+      if (decoded_here(in, *entry, pos)) [[likely]] {
+        if (entry->kind != DecodedKind::kText) last.link(in, start, pos);
+      } else if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+        decode_statement(in, *entry, pos);
+      } else {
+        entry = nullptr;
+      }
+      if (entry == nullptr || entry->kind == DecodedKind::kText) {
+        last = {};
+        uint16_t at = pos;
+        if (!run_from_text(in, b, at)) return;
+        pos = at;
+        continue;
+      }
     }
-    if (b == kCR) {
-      // A new line starts afresh: its first statement is the current one.
-      pos = next_line(in, uint16_t(pos + 1));
-      continue;
-    }
-    // The statement's decoded form when it has one (decoded now if the
-    // entry is not of this epoch); else its handler reads the text.
-    DecodedStatement& entry = in.statements.slot(pos);
-    bool decoded = decoded_here(in, entry, pos);
-    if (!decoded) [[unlikely]] {
-      decoded = in.caches.enabled() && is_cached_text(pos, in.sp);
-      if (decoded) decode_statement(in, entry, pos);
-    }
-    if (decoded && entry.kind != DecodedKind::kText) [[likely]] {
-      pos = run_decoded_statement(in, entry);
-      continue;
-    }
-    uint16_t at = pos;
-    if (!run_from_text(in, b, at)) return;
-    pos = at;
+    pos = run_decoded_statement(in, *entry);
+    last.ran(in, *entry);
   }
 }
 
