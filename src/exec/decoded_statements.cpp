@@ -40,6 +40,21 @@ const NameCacheEntry* found_name(Interpreter& in, uint16_t pos) {
   return e;
 }
 
+// Whether the name at pos is one that no variable has yet: the statement
+// creates it when it runs, so it is decoded again next time (its entry is
+// of no epoch) instead of being left to the text for good.
+bool not_created_yet(Interpreter& in, uint16_t pos) {
+  const uint8_t c = in.mem.byte(pos);
+  if (!is_name_start_char(c) && c != '@') return false;
+  uint16_t p = pos;
+  return !find_name(in, p).found();
+}
+
+DecodedKind decode_again_later(DecodedStatement& d) {
+  d.epoch = 0;
+  return DecodedKind::kText;
+}
+
 // found_name for a numeric variable or array.
 const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
   const NameCacheEntry* e = found_name(in, pos);
@@ -50,6 +65,7 @@ const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
 // (its first byte, maybe LET) with the name at pos.
 DecodedKind decode_assignment(Interpreter& in, DecodedStatement& d, uint16_t statement, uint16_t pos) {
   const NameCacheEntry* e = found_name(in, pos);
+  if (e == nullptr && not_created_yet(in, pos)) return decode_again_later(d);
   if (e == nullptr || (e->is_array && is_string_type(e->type))) return DecodedKind::kText;
   d.address = e->value;
   d.type = e->type;
@@ -114,7 +130,9 @@ DecodedKind decode_keyword_only(Interpreter& in, DecodedStatement& d, uint16_t s
 
 // FOR and a plain numeric variable that exists, then `=`.
 DecodedKind decode_for(Interpreter& in, DecodedStatement& d, uint16_t statement) {
-  const NameCacheEntry* e = numeric_name(in, after_spaces(in.mem, uint16_t(statement + 1)));
+  const uint16_t name = after_spaces(in.mem, uint16_t(statement + 1));
+  const NameCacheEntry* e = numeric_name(in, name);
+  if (e == nullptr && not_created_yet(in, name)) return decode_again_later(d);
   if (e == nullptr || !e->plain) return DecodedKind::kText;
   const uint16_t equals = after_spaces(in.mem, e->end);
   if (in.mem.byte(equals) != '=') return DecodedKind::kText;

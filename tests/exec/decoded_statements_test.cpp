@@ -74,6 +74,22 @@ TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
   }
 }
 
+// A statement that creates its variable is decoded again the next time it
+// runs (its entry has no epoch) instead of being left to the text for good.
+TEST_F(DecodedStatementTest, AStatementThatCreatesItsVariableIsDecodedAgainLater) {
+  const struct {
+    const char* statement;
+    bool again;
+  } cases[] = {
+      {"XNEW=1", true}, {"LET XNEW=1", true}, {"FOR Q=1 TO 2", true}, {"NEW=1", false}, {"A?1=2", false}, {"PRINT A", false},
+  };
+  for (const auto& c : cases) {
+    const DecodedStatement entry = decode_line_20(std::string(kVariables) + "20 " + c.statement + "\n30 END\n");
+    EXPECT_EQ(int(entry.kind), int(DecodedKind::kText)) << c.statement;
+    EXPECT_EQ(entry.epoch == 0, c.again) << c.statement;
+  }
+}
+
 TEST_F(DecodedStatementTest, AWriteToAByteItReadRetiresTheEntryAndAValueWriteDoesNot) {
   const DecodedStatement entry = decode_line_20(std::string(kVariables) + "20 ALPHA=2\n30 END\n");
   ASSERT_EQ(int(entry.kind), int(DecodedKind::kAssignNumber));
@@ -112,6 +128,7 @@ TEST_F(DecodedStatementTest, ProgramsBehaveAsWithTheCachesOff) {
       "10 FOR I%=1 TO 2:ON I% GOTO 20,70\n20 PRINT \"x\":NEXT\n",  // "No such line" for the second
       "10 FOR I%=1 TO 2:ON I% PROCa,PROCb:NEXT:END\n20 DEF PROCa:PRINT \"a\":ENDPROC\n30 DEF PROCb:PRINT \"b\":ENDPROC\n",
       "10 ON 1 PRINT\n",                                            // "ON syntax"
+      "10 FOR I=1 TO 3:XNEW=I*2:FOR QNEW=1 TO I:NEXT:NEXT:PRINT XNEW;QNEW\n",
       "10 X=1:TRACE ON:FOR I=1 TO 2\n20 X=X*3:IF X<20 THEN 20\n30 NEXT:TRACE OFF:PRINT X\n",
   };
   for (const char* program : programs) {
