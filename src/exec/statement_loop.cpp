@@ -19,10 +19,10 @@ namespace kvo {
 
 namespace {
 
-// The statement at pos (first byte b, not a space or colon) from its text,
-// as its handler reads it; false after an FN body's `=`. Out of line, so
-// that the loop keeps its position in a register.
-[[gnu::noinline]] bool run_from_text(Interpreter& in, uint8_t b, uint16_t& pos) {
+// The statement at pos (first byte b: not a space, colon, CR or `=`) from
+// its text, as its handler reads it. Out of line, so that the loop keeps
+// its position in a register.
+[[gnu::noinline]] void run_from_text(Interpreter& in, uint8_t b, uint16_t& pos) {
   const BasicMemory& mem = in.mem;
   if (b >= tok::kFirstStatement) {
     pos = kStatementTable[b - tok::kFirstStatement](in, after_spaces(mem, uint16_t(pos + 1)));
@@ -31,14 +31,11 @@ namespace {
   } else if (b == '*') {
     star_command(in, uint16_t(pos + 1));
     pos = skip_to_line_end(in, pos);
-  } else if (b == '=') {
-    if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return false;
   } else if (b == '[') {
     pos = assemble(in, uint16_t(pos + 1));
   } else {
     assignment(in, pos);
   }
-  return true;
 }
 
 // The first byte from pos that is neither a space nor a colon.
@@ -122,8 +119,13 @@ void run_statements(Interpreter& in, uint16_t pos) {
       }
       if (entry == nullptr || entry->kind == DecodedKind::kText) {
         last = {};
+        // An FN body's `=` (every FN call ends with one): the loop's only return.
+        if (b == '=') {
+          if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return;
+          continue;
+        }
         uint16_t at = pos;
-        if (!run_from_text(in, b, at)) return;
+        run_from_text(in, b, at);
         pos = at;
         continue;
       }
