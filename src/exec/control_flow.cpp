@@ -108,7 +108,11 @@ uint16_t take_if_branch(Interpreter& in, uint16_t pos, int32_t condition) {
 
 uint16_t stmt_on(Interpreter& in, uint16_t pos) {
   if (in.mem.byte(pos) == tok::kError) return on_error(in, uint16_t(pos + 1));
-  int32_t selector = evaluate_integer(in, pos);
+  const int32_t selector = evaluate_integer(in, pos);
+  return take_on_branch(in, pos, selector);
+}
+
+uint16_t take_on_branch(Interpreter& in, uint16_t pos, int32_t selector) {
   skip_spaces(in.mem, pos);
   uint8_t kind = in.mem.byte(pos);
   if (kind != tok::kGoto && kind != tok::kGosub && kind != tok::kProc) signal_error(err::kOnSyntax);

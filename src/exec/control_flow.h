@@ -22,6 +22,8 @@ uint16_t stmt_next(Interpreter& in, uint16_t pos);
 // The parts of those statements that their decoded forms share.
 // IF once its condition has been read (pos after it).
 uint16_t take_if_branch(Interpreter& in, uint16_t pos, int32_t condition);
+// ON GOTO, GOSUB or PROC once its selector has been read (pos after it).
+uint16_t take_on_branch(Interpreter& in, uint16_t pos, int32_t selector);
 // FOR once its variable and `=` have been read (pos after the `=`).
 uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos);
 // NEXT on the ForFrame on top: adds the step to the variable and compares

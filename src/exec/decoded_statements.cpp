@@ -1,5 +1,7 @@
 #include "exec/decoded_statements.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
 #include "core/line_numbers.h"
 #include "core/program_store.h"
@@ -39,6 +41,21 @@ const NameCacheEntry* found_name(Interpreter& in, uint16_t pos) {
   return e;
 }
 
+// Whether the name at pos is one that no variable has yet: the statement
+// creates it when it runs, so it is decoded again next time (its entry is
+// of no epoch) instead of being left to the text for good.
+bool not_created_yet(Interpreter& in, uint16_t pos) {
+  const uint8_t c = in.mem.byte(pos);
+  if (!is_name_start_char(c) && c != '@') return false;
+  uint16_t p = pos;
+  return !find_name(in, p).found();
+}
+
+DecodedKind decode_again_later(DecodedStatement& d) {
+  d.epoch = 0;
+  return DecodedKind::kText;
+}
+
 // found_name for a numeric variable or array.
 const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
   const NameCacheEntry* e = found_name(in, pos);
@@ -64,6 +81,7 @@ bool decode_lone_subscript(Interpreter& in, DecodedStatement& d, uint16_t statem
 // name's lookup leaves the text).
 DecodedKind decode_assignment(Interpreter& in, DecodedStatement& d, uint16_t statement, uint16_t pos) {
   const NameCacheEntry* e = found_name(in, pos);
+  if (e == nullptr && not_created_yet(in, pos)) return decode_again_later(d);
   if (e == nullptr) return DecodedKind::kText;
   d.address = e->value;
   d.type = e->type;
@@ -97,28 +115,41 @@ DecodedKind decode_jump(Interpreter& in, DecodedStatement& d, uint16_t statement
   return kind;
 }
 
-// NEXT, or NEXT and one plain numeric variable, not followed by a comma.
+// NEXT, or NEXT and up to kMaxDecodedNextNames plain numeric variables
+// separated by commas (each name right after its comma).
 DecodedKind decode_next(Interpreter& in, DecodedStatement& d, uint16_t statement) {
-  const uint16_t operand = after_spaces(in.mem, uint16_t(statement + 1));
-  uint16_t end = operand;
-  if (end_of_statement(in, end)) {
-    d.named = false;
-  } else {
-    const NameCacheEntry* e = numeric_name(in, operand);
-    if (e == nullptr || !e->plain) return DecodedKind::kText;
-    d.named = true;
-    d.address = e->value;
-    end = after_spaces(in.mem, e->end);
-    if (in.mem.byte(end) == ',') return DecodedKind::kText;
+  uint16_t end = after_spaces(in.mem, uint16_t(statement + 1));
+  d.count = 0;
+  if (!end_of_statement(in, end)) {
+    for (;;) {
+      const NameCacheEntry* e = numeric_name(in, end);
+      if (e == nullptr || !e->plain) return DecodedKind::kText;
+      (d.count == 0 ? d.address : d.list[d.count - 1]) = e->value;
+      ++d.count;
+      end = after_spaces(in.mem, e->end);
+      if (in.mem.byte(end) != ',') break;
+      if (d.count == kMaxDecodedNextNames) return DecodedKind::kText;
+      end = uint16_t(end + 1);
+    }
   }
   d.target = end;
   watch_span(in, statement, end);
   return DecodedKind::kNext;
 }
 
+// A statement whose handler needs only where its text goes on after the
+// keyword and spaces (REPEAT, UNTIL's condition, RETURN).
+DecodedKind decode_keyword_only(Interpreter& in, DecodedStatement& d, uint16_t statement, DecodedKind kind) {
+  d.operand = after_spaces(in.mem, uint16_t(statement + 1));
+  watch_span(in, statement, d.operand);
+  return kind;
+}
+
 // FOR and a plain numeric variable that exists, then `=`.
 DecodedKind decode_for(Interpreter& in, DecodedStatement& d, uint16_t statement) {
-  const NameCacheEntry* e = numeric_name(in, after_spaces(in.mem, uint16_t(statement + 1)));
+  const uint16_t name = after_spaces(in.mem, uint16_t(statement + 1));
+  const NameCacheEntry* e = numeric_name(in, name);
+  if (e == nullptr && not_created_yet(in, name)) return decode_again_later(d);
   if (e == nullptr || !e->plain) return DecodedKind::kText;
   const uint16_t equals = after_spaces(in.mem, e->end);
   if (in.mem.byte(equals) != '=') return DecodedKind::kText;
@@ -138,6 +169,16 @@ DecodedKind decode_if(Interpreter& in, DecodedStatement& d, uint16_t statement) 
   return DecodedKind::kIf;
 }
 
+// ON: only where its selector starts (not ON ERROR); the rest is decoded
+// once the selector has been read.
+DecodedKind decode_on(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  d.operand = after_spaces(in.mem, uint16_t(statement + 1));
+  if (in.mem.byte(d.operand) == tok::kError) return DecodedKind::kText;
+  d.operand_end = 0;
+  watch_span(in, statement, d.operand);
+  return DecodedKind::kOn;
+}
+
 DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
   const uint8_t b = in.mem.byte(pos);
   switch (b) {
@@ -147,6 +188,10 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kGosub: return decode_jump(in, d, pos, DecodedKind::kGosub);
     case tok::kNext: return decode_next(in, d, pos);
     case tok::kFor: return decode_for(in, d, pos);
+    case tok::kRepeat: return decode_keyword_only(in, d, pos, DecodedKind::kRepeat);
+    case tok::kUntil: return decode_keyword_only(in, d, pos, DecodedKind::kUntil);
+    case tok::kReturn: return decode_keyword_only(in, d, pos, DecodedKind::kReturn);
+    case tok::kOn: return decode_on(in, d, pos);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -196,6 +241,12 @@ uint16_t enter_branch(Interpreter& in, const DecodedBranch& branch) {
   return branch.is_line ? next_line(in, branch.position) : branch.position;
 }
 
+// An entry left to the text from now on.
+void mark_text(Interpreter& in, DecodedStatement& entry) {
+  entry.kind = DecodedKind::kText;
+  in.statements.changed();
+}
+
 // Whether entry is still the one made in epoch for the statement at text
 // (an FN body run by an expression may have reused the slot, or written a
 // watched byte).
@@ -225,10 +276,82 @@ uint16_t run_if(Interpreter& in, DecodedStatement& entry) {
   const int32_t condition = evaluate_integer(in, pos);
   if (was.rest_applies(in, pos)) return enter_branch(in, condition != 0 ? then_branch : else_branch);
   if (!still_valid(in, entry, was.text, was.epoch) || !decode_if_branches(in, entry, pos)) {
-    if (still_valid(in, entry, was.text, was.epoch)) entry.kind = DecodedKind::kText;
+    if (still_valid(in, entry, was.text, was.epoch)) mark_text(in, entry);
     return take_if_branch(in, pos, condition);
   }
   return enter_branch(in, condition != 0 ? entry.then_branch : entry.else_branch);
+}
+
+// What evaluate_operand does for a line-number token before decoding it:
+// the room check, and the nesting limit of a prefix operand.
+void line_operand_checks(Interpreter& in) {
+  check_stack_room(in);
+  if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
+}
+
+// ON's rest from pos, where its selector ended, as take_on_branch reads it:
+// GOTO or GOSUB, then one to kMaxDecodedOnLines line-number tokens of lines
+// that exist, separated by commas (spaces allowed), up to the end of the
+// statement. Everything read lies between pos and that end, which are
+// watched.
+bool decode_on_lines(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
+  const BasicMemory& mem = in.mem;
+  uint16_t p = after_spaces(mem, pos);
+  const uint8_t kind = mem.byte(p);
+  if (kind != tok::kGoto && kind != tok::kGosub) return false;
+  uint16_t lines[kMaxDecodedOnLines];
+  int count = 0;
+  p = uint16_t(p + 1);
+  for (;;) {
+    skip_spaces(mem, p);
+    if (mem.byte(p) != tok::kLineNumber || count == kMaxDecodedOnLines) return false;
+    p = uint16_t(p + 1);
+    const LineSearch line = find_line(in, decode_line_number(mem, p));
+    if (!line.found) return false;
+    lines[count++] = line.position;
+    skip_spaces(mem, p);
+    if (mem.byte(p) != ',') break;
+    p = uint16_t(p + 1);
+  }
+  const uint8_t end = mem.byte(p);
+  if (end != ':' && end != kCR && end != tok::kElse) return false;
+  watch_span(in, pos, p);
+  std::copy(lines, lines + count, entry.list);
+  entry.count = uint8_t(count);
+  entry.target = kind == tok::kGosub ? 1 : 0;
+  entry.after = p;
+  entry.operand_end = pos;
+  return true;
+}
+
+// The line that item `selector` of a decoded ON enters, as take_on_branch
+// enters it: the operand's checks, GOSUB's frame, the line with TRACE.
+uint16_t enter_on_line(Interpreter& in, uint16_t line, bool gosub, uint16_t return_position) {
+  line_operand_checks(in);
+  if (gosub) push_gosub(in, return_position);
+  return next_line(in, line);
+}
+
+uint16_t run_on(Interpreter& in, DecodedStatement& entry) {
+  const AfterExpression was(entry);
+  const int count = entry.count;
+  const bool gosub = entry.target != 0;
+  const uint16_t return_position = entry.after;
+  uint16_t lines[kMaxDecodedOnLines];
+  std::copy(entry.list, entry.list + kMaxDecodedOnLines, lines);
+  uint16_t pos = entry.operand;
+  const int32_t selector = evaluate_integer(in, pos);
+  if (was.rest_applies(in, pos)) {
+    // Out of range: the ELSE or the error, from the text.
+    if (selector < 1 || selector > count) return take_on_branch(in, pos, selector);
+    return enter_on_line(in, lines[selector - 1], gosub, return_position);
+  }
+  if (!still_valid(in, entry, was.text, was.epoch) || !decode_on_lines(in, entry, pos)) {
+    if (still_valid(in, entry, was.text, was.epoch)) mark_text(in, entry);
+    return take_on_branch(in, pos, selector);
+  }
+  if (selector < 1 || selector > entry.count) return take_on_branch(in, pos, selector);
+  return enter_on_line(in, entry.list[selector - 1], entry.target != 0, entry.after);
 }
 
 // The text after an element's last subscript, up to the value: `)` and
@@ -320,30 +443,33 @@ uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
   return assign_element_value(in, element, pos);
 }
 
-// NEXT as stmt_next runs it for one loop: the frames above the named
-// variable's are dropped first.
-uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
-  const bool named = entry.named;
-  const uint16_t address = entry.address, after = entry.target;
+// One loop of NEXT as stmt_next runs it: the frames above the named
+// variable's loop are dropped first; true when the loop has finished (its
+// frame dropped too).
+[[gnu::always_inline]] inline bool next_loop_finished(Interpreter& in, bool named, uint16_t variable) {
   unwind_error_local_frames(in);
   if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kNoFor);
   if (named) {
-    while (frame_word(in, frame::kForVariable) != address) {
+    while (frame_word(in, frame::kForVariable) != variable) {
       drop_frame(in, frame::kForSize);
       unwind_error_local_frames(in);
       if (top_frame_tag(in, frame::kForSize) != frame::kForTag) signal_error(err::kCantMatchFor);
     }
   }
-  if (!step_for_frame(in)) return frame_word(in, frame::kForLoopPosition);
+  if (!step_for_frame(in)) return false;
   drop_frame(in, frame::kForSize);
-  return after;
+  return true;
 }
 
-// What evaluate_operand does for a line-number token before decoding it:
-// the room check, and the nesting limit of a prefix operand.
-void line_operand_checks(Interpreter& in) {
-  check_stack_room(in);
-  if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
+// NEXT and its variables in turn: a loop that goes on ends the NEXT.
+uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
+  const int names = entry.count;
+  const uint16_t after = entry.target;
+  const uint16_t more[kMaxDecodedNextNames - 1] = {entry.list[0], entry.list[1]};
+  if (!next_loop_finished(in, names != 0, entry.address)) return frame_word(in, frame::kForLoopPosition);
+  for (int k = 1; k < names; ++k)
+    if (!next_loop_finished(in, true, more[k - 1])) return frame_word(in, frame::kForLoopPosition);
+  return after;
 }
 
 }  // namespace
@@ -354,6 +480,7 @@ void decode_statement(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
   d.text = pos;
   d.kind = decode_kind(in, d, pos);
   entry = d;
+  in.statements.changed();
 }
 
 uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
@@ -386,11 +513,15 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     }
     case DecodedKind::kNext: return run_next(in, entry);
     case DecodedKind::kFor: return start_for_loop(in, VariableRef{entry.address, entry.type}, entry.operand);
+    case DecodedKind::kRepeat: return stmt_repeat(in, entry.operand);
+    case DecodedKind::kUntil: return stmt_until(in, entry.operand);
+    case DecodedKind::kReturn: return stmt_return(in, entry.operand);
+    case DecodedKind::kOn: return run_on(in, entry);
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it
   // be, the loop finds the statement again and runs it from the text.
-  entry.kind = DecodedKind::kText;
+  mark_text(in, entry);
   return entry.text;
 }
 

@@ -25,9 +25,18 @@ enum class DecodedKind : uint8_t {
   kIf,             // IF condition [THEN] ... [ELSE ...]
   kGoto,           // GOTO line
   kGosub,          // GOSUB line
-  kNext,           // NEXT, or NEXT variable
+  kNext,           // NEXT, or NEXT and one to three variables
   kFor,            // FOR variable = ...
+  kRepeat,         // REPEAT
+  kUntil,          // UNTIL condition
+  kReturn,         // RETURN
+  kOn,             // ON selector GOTO or GOSUB and a list of lines
 };
+
+// The most variables a decoded NEXT names (NEXT J%,I% and the like), and
+// the most lines a decoded ON lists.
+inline constexpr int kMaxDecodedNextNames = 3;
+inline constexpr int kMaxDecodedOnLines = 4;
 
 // Where an IF branch goes on: a text position, or a line to enter.
 struct DecodedBranch {
@@ -35,40 +44,75 @@ struct DecodedBranch {
   bool is_line = false;
 };
 
+// Where the loop went on after a decoded statement: the statement loop,
+// starting a statement at `from` (after a CR it has entered a new line),
+// found the decoded statement at `to`, after nothing but spaces and
+// colons, which are watched. True while the epoch and the cache's
+// generation are the ones it was found in: the bytes from `from` to `to`
+// are unchanged, and so is the entry at `to`.
+struct Successor {
+  uint32_t epoch = 0;  // 0: none
+  uint32_t generation = 0;
+  uint16_t from = 0, to = 0;
+};
+
 struct DecodedStatement {
   uint32_t epoch = 0;  // 0: empty (the epoch starts at 1)
   uint16_t text = 0;   // the statement's first byte (its keyword or name)
   DecodedKind kind = DecodedKind::kText;
   uint8_t type = 0;      // the variable's type code
-  uint16_t address = 0;  // the variable, the array descriptor, NEXT's variable
-  bool named = false;    // NEXT names its variable
+  uint16_t address = 0;  // the variable, the array descriptor, NEXT's first variable
+  uint8_t count = 0;     // how many variables NEXT names, how many lines ON lists
   // Element assignment with one subscript that is a lone numeric variable
   // followed by `)` and `=`: its type code (0: not decoded) and, in after,
   // its address.
   uint8_t subscript_type = 0;
-  // Where the expression (assignment, FOR) or condition starts, or an
-  // element's '(', and where it (or the element's last subscript) ended the
-  // first time (0: not run yet). Evaluating the same text in the same epoch
-  // ends at the same place; the decoded rest of the statement is used only
-  // when it does.
+  // Where the expression (assignment, FOR, UNTIL), condition or selector
+  // starts (REPEAT, RETURN: where their handler is entered), or an element's
+  // '(', and where it (or the element's last subscript) ended the first time
+  // (0: not run yet). Evaluating the same text in the same epoch ends at the
+  // same place; the decoded rest of the statement is used only when it does.
   uint16_t operand = 0;
   uint16_t operand_end = 0;
   // Element assignment: the expression after `=`. GOTO and GOSUB: the line
-  // entered. NEXT: where the loop goes on once the loop has finished.
+  // entered. NEXT: where the loop goes on once the loop has finished. ON:
+  // 1 for GOSUB, 0 for GOTO.
   uint16_t target = 0;
-  // GOSUB: the return position, after the line number. Element assignment:
-  // the subscript variable (see subscript_type).
+  // GOSUB and ON GOSUB: the return position (after the line number, the
+  // end of ON's statement). Element assignment: the subscript variable (see
+  // subscript_type).
   uint16_t after = 0;
   DecodedBranch then_branch, else_branch;
+  // NEXT's second and third variables; the lines ON's items enter.
+  uint16_t list[kMaxDecodedOnLines] = {};
+  // The statement that followed this one last time (statement_loop.cpp).
+  Successor next;
 };
+static_assert(kMaxDecodedNextNames - 1 <= kMaxDecodedOnLines);
 
 class StatementCache {
  public:
   DecodedStatement& slot(uint16_t text) { return entries_[text & (entries_.size() - 1)]; }
-  void clear() { entries_.fill({}); }
+  void clear() {
+    entries_.fill({});
+    changed();
+  }
+  // Moves on whenever an entry is made or its kind changes, so that a
+  // Successor can tell that the entry it leads to is still the one it found.
+  uint32_t generation() const { return generation_; }
+  void changed() {
+    if (++generation_ == 0) [[unlikely]] forget_successors();
+  }
 
  private:
+  // After 2^32 changes: a Successor of long ago must not match again.
+  void forget_successors() {
+    for (DecodedStatement& e : entries_) e.next = {};
+    generation_ = 1;
+  }
+
   std::array<DecodedStatement, 2048> entries_{};
+  uint32_t generation_ = 1;
 };
 
 }  // namespace kvo

@@ -35,7 +35,7 @@ void trace_line(Interpreter& in, uint16_t number);
 
 // Enter the ProgramLine (or end marker) at `line`: END at the marker,
 // TRACE output, and the position of its first text byte.
-inline uint16_t next_line(Interpreter& in, uint16_t line) {
+[[gnu::always_inline]] inline uint16_t next_line(Interpreter& in, uint16_t line) {
   const BasicMemory& mem = in.mem;
   if (mem.byte(line) == 0) [[unlikely]] end_program(in);
   const uint16_t limit = in.ws.trace_limit();

@@ -106,15 +106,17 @@ int64_t host_local_micros() {
 
 }  // namespace
 
-Clock::Clock(AddressSpace& memory, ClockSource source) : memory_(memory), source_(source) {
+Clock::Clock(AddressSpace& memory, ClockSource source) : memory_(memory), source_(source), host_ns_(steady_ns) {
   set_source(source);
 }
 
 void Clock::set_source(ClockSource source) {
   source_ = source;
   now_ = 0;
-  host_start_ns_ = steady_ns();
-  host_polls_ = 0;
+  host_start_ns_ = host_ns_();
+  host_poll_interval_ = kFirstHostPollInterval;
+  host_polls_left_ = kFirstHostPollInterval;
+  host_read_at_ = 0;
   offset_us_ = 0;
   ticks_delivered_ = 0;
   next_tick_at_ = tick_start(1);
@@ -125,7 +127,24 @@ void Clock::set_source(ClockSource source) {
 }
 
 Clock::Instant Clock::host_running_time() const {
-  return (steady_ns() - host_start_ns_) / 1000;
+  return (host_ns_() - host_start_ns_) / 1000;
+}
+
+void Clock::read_host_clock() {
+  now_ = host_running_time();
+  const Instant gap = now_ - host_read_at_;
+  host_read_at_ = now_;
+  uint32_t interval = host_poll_interval_;
+  if (gap < kHostReadGapLow) {
+    interval = std::min(interval * 2, kMaxHostPollInterval);
+  } else if (gap > kHostReadGapHigh) {
+    // Straight down to the interval that would have kept the gap near the
+    // low bound, so that one slow stretch is not followed by more late reads.
+    const Instant scaled = Instant(interval) * kHostReadGapLow / gap;
+    interval = uint32_t(std::max<Instant>(scaled, 1));
+  }
+  host_poll_interval_ = interval;
+  host_polls_left_ = interval;
 }
 
 Clock::Instant Clock::now() {

@@ -74,13 +74,14 @@ class Clock {
   // --- Running time and waits ---
   Instant now();
   // One statement poll: the virtual clock advances kPollStep; due ticks are
-  // delivered. Returns the current instant (the host source reads the host
-  // clock only every few polls, so this is cheap enough for every statement).
+  // delivered. Returns the current instant. The host source reads the host
+  // clock only every so many polls (see read_host_clock), so this is cheap
+  // enough for every statement.
   Instant poll() {
     if (source_ == ClockSource::kVirtual) {
       now_ += kPollStep;
-    } else if ((++host_polls_ & kHostPollMask) == 0) {
-      now_ = host_running_time();
+    } else if (--host_polls_left_ == 0) [[unlikely]] {
+      read_host_clock();
     }
     if (now_ >= next_tick_at_) deliver_ticks();
     return now_;
@@ -118,14 +119,33 @@ class Clock {
   // otherwise now(). The speaker places its changes by it.
   Instant event_instant() { return delivering_ ? tick_at_ : now(); }
 
+  // The host source's monotonic time in nanoseconds (steady_clock by
+  // default); tests put a clock of their own here. Takes effect at the next
+  // set_source.
+  using HostNanoseconds = int64_t (*)();
+  void set_host_time_source(HostNanoseconds source) { host_ns_ = source; }
+  // How many polls the host source lets pass between two reads of the host clock.
+  uint32_t host_poll_interval() const { return host_poll_interval_; }
+
+  // The bounds of the host source's read interval and of the time it aims
+  // to let pass between two reads.
+  static constexpr uint32_t kMaxHostPollInterval = 256;
+  static constexpr Instant kHostReadGapLow = 32;    // us: below it the interval doubles
+  static constexpr Instant kHostReadGapHigh = 128;  // us: above it the interval shrinks
+
   // Calendar helpers, exposed for the DOS layer and tests.
   static bool valid_date(const CalendarDate& date);
   static uint8_t day_of_week(const CalendarDate& date);  // 0 = Sunday
 
  private:
-  static constexpr uint32_t kHostPollMask = 15;
+  static constexpr uint32_t kFirstHostPollInterval = 16;
 
   Instant host_running_time() const;
+  // Reads the host clock for poll() and sets the number of polls until the
+  // next read so that reads stay some tens of microseconds apart: fast
+  // statements need not pay for a read each, slow ones do not let the
+  // ticks (the sound queue, 0040:006C) or scripted keys fall behind.
+  void read_host_clock();
   int64_t local_time_us();  // local date and time: us since 1980-01-01 00:00
   void update_bios_ticks(int64_t local_us);
 
@@ -133,7 +153,10 @@ class Clock {
   ClockSource source_;
   Instant now_ = 0;
   int64_t host_start_ns_ = 0;
-  uint32_t host_polls_ = 0;
+  HostNanoseconds host_ns_;
+  uint32_t host_poll_interval_ = kFirstHostPollInterval;
+  uint32_t host_polls_left_ = kFirstHostPollInterval;
+  Instant host_read_at_ = 0;  // running time of the last read by poll()
   int64_t offset_us_ = 0;  // set by set_date/set_time
   uint64_t ticks_delivered_ = 0;
   Instant next_tick_at_ = 0;

@@ -3,9 +3,10 @@
 # ones) that do arithmetic on real, integer and string variables and arrays,
 # slice strings, nest brackets, functions and FN calls, assign elements of
 # several subscripts and string elements (and poke those arrays'
-# descriptors), jump with GOTO, GOSUB and IF ... THEN ... ELSE, loop with
-# FOR/NEXT and REPEAT/UNTIL, call a PROC and an FN with parameters and LOCALs
-# (and a pair without arguments), and poke their own text (digits,
+# descriptors), jump with GOTO, GOSUB, ON ... GOTO/GOSUB and IF ... THEN ...
+# ELSE, loop with FOR/NEXT (lists of names too) and REPEAT/UNTIL, call a PROC
+# and an FN with parameters and LOCALs (and a pair without arguments), and
+# poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
 # jumps), variable records and the formal names of their definitions, by
 # indirection and by machine code storing words; each
@@ -47,7 +48,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 36)) in
+  case $((RANDOM % 40)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -92,6 +93,11 @@ statement() {
     33) echo "W%($((RANDOM % 4)),ABS($(operand)) MOD 5)=($(expression)) MOD 1000:Y%=$((RANDOM % 4)):V\$(Y%)=RIGHT\$(V\$(Y%)+$(pick '"v"' 'T$' 'STR$(W%(Y%,1))'),8)" ;;
     34) echo "FOR Y%=0 TO $((RANDOM % 4)):W%(Y%,$((RANDOM % 5)))=W%(Y%,$((RANDOM % 5)))+Y%:V\$(Y% MOD 4)=V\$(3-Y%)+\"w\":PRINT W%(Y%,1);V\$(Y%):NEXT" ;;
     35) echo "D%=(!&98 AND &FFFF)+5:IF ?D%=2 THEN ?D%=$(pick 1 2 3) ELSE ?D%=2:?(D%+$(pick 1 3))=$(pick 2 4 5)" ;;
+    # ON with lists of lines, NEXT with a list of names, REPEAT with a colon after it.
+    36) echo "H%=H%+1:IF H%<60 THEN ON H% MOD 3+1 GOTO $((100 + 10 * (RANDOM % n))),$((100 + 10 * (RANDOM % n))) , $((100 + 10 * (RANDOM % n))) ELSE PRINT \"on\";H%" ;;
+    37) echo "G%=G%+1:IF G%<40 THEN ON G% MOD 4 GOSUB $((100 + 10 * (RANDOM % n))),$((100 + 10 * (RANDOM % n)))" ;;
+    38) echo "FOR I%=1 TO 2:FOR J%=1 TO 2:FOR K=1 TO $((RANDOM % 3)):M(K)=M(K)+I%*J%:NEXT K,J%,I%" ;;
+    39) echo "Q%=0:REPEAT:Q%=Q%+1:UNTIL Q%>=$((RANDOM % 4))" ;;
   esac
 }
 

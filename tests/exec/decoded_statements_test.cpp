@@ -54,7 +54,17 @@ TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
       {"A", DecodedKind::kText},             // no `=`: the handler's "Mistake"
       {"GOTO 40", DecodedKind::kText},       // no such line
       {"GOTO 30 PRINT", DecodedKind::kText}, // the handler's "Syntax error"
-      {"NEXT A,B%", DecodedKind::kText},
+      {"NEXT A,B%", DecodedKind::kNext},
+      {"NEXT A,B%,ALPHA:PRINT", DecodedKind::kNext},
+      {"NEXT A,B%,ALPHA,A", DecodedKind::kText},  // more names than an entry holds
+      {"NEXT A, B%", DecodedKind::kText},         // a space after the comma
+      {"NEXT A,", DecodedKind::kText},
+      {"NEXT A,Q", DecodedKind::kText},
+      {"REPEAT", DecodedKind::kRepeat},
+      {"UNTIL A=1", DecodedKind::kUntil},
+      {"RETURN", DecodedKind::kReturn},
+      {"ON A GOTO 30,30", DecodedKind::kOn},  // the lines are decoded when it first runs
+      {"ON ERROR PRINT", DecodedKind::kText},
       {"FOR A$=1 TO 2", DecodedKind::kText},
       {"FOR Q=1 TO 2", DecodedKind::kText},  // FOR makes Q
       {"PRINT A", DecodedKind::kText},
@@ -62,6 +72,22 @@ TEST_F(DecodedStatementTest, DecodesTheCommonFormsAndLeavesTheRestToTheText) {
   for (const auto& c : cases) {
     const std::string listing = std::string(kVariables) + "20 " + c.statement + "\n30 END\n";
     EXPECT_EQ(int(decode_line_20(listing).kind), int(c.kind)) << c.statement;
+  }
+}
+
+// A statement that creates its variable is decoded again the next time it
+// runs (its entry has no epoch) instead of being left to the text for good.
+TEST_F(DecodedStatementTest, AStatementThatCreatesItsVariableIsDecodedAgainLater) {
+  const struct {
+    const char* statement;
+    bool again;
+  } cases[] = {
+      {"XNEW=1", true}, {"LET XNEW=1", true}, {"FOR Q=1 TO 2", true}, {"NEW=1", false}, {"A?1=2", false}, {"PRINT A", false},
+  };
+  for (const auto& c : cases) {
+    const DecodedStatement entry = decode_line_20(std::string(kVariables) + "20 " + c.statement + "\n30 END\n");
+    EXPECT_EQ(int(entry.kind), int(DecodedKind::kText)) << c.statement;
+    EXPECT_EQ(entry.epoch == 0, c.again) << c.statement;
   }
 }
 
@@ -90,6 +116,20 @@ TEST_F(DecodedStatementTest, ProgramsBehaveAsWithTheCachesOff) {
       "10 IF 0 THEN 20 ELSE 40\n20 PRINT \"no\"\n",                  // "No such line" from ELSE
       "10 ON ERROR PRINT \"E\";ERR;ERL:END\n20 A%=2147483647:A%=A%+1\n",  // "Too big" storing
       "10 GOSUB 10\n",                                               // GOSUB until "No room"
+      "10 FOR I%=1 TO 2:FOR J%=1 TO 2:PRINT ;I%;J%;:NEXT J%,I%:PRINT \"end\"\n",
+      "10 FOR I%=1 TO 2:FOR J%=1 TO 2:NEXT I%,J%\n",                // "Can't match FOR" from the second name
+      "10 FOR I%=1 TO 2:FOR J%=1 TO 2:NEXT J%,I%,J%\n",             // "No FOR" after both loops ended
+      "10 UNTIL 1\n",                                               // "No REPEAT"
+      "10 RETURN\n",                                                // "No GOSUB"
+      "10 REPEAT:GOSUB 30:UNTIL CT%>3:END\n30 CT%=CT%+1:PRINT ;CT%;:RETURN\n",
+      "10 FOR I%=0 TO 4:ON I% GOSUB 30,40 , 50 ELSE PRINT \"else\";I%\n20 NEXT:END\n30 PRINT \"a\":RETURN\n"
+      "40 PRINT \"b\":RETURN\n50 PRINT \"c\":RETURN\n",
+      "10 FOR I%=1 TO 3:ON I% GOTO 30,40\n20 NEXT:END\n30 PRINT \"a\":GOTO 20\n40 PRINT \"b\":GOTO 20\n",  // "ON range"
+      "10 FOR I%=1 TO 6:ON I% GOTO 20,20,20,20,20,40\n20 PRINT ;I%;:NEXT:END\n40 PRINT \"six\"\n",
+      "10 FOR I%=1 TO 2:ON I% GOTO 20,70\n20 PRINT \"x\":NEXT\n",  // "No such line" for the second
+      "10 FOR I%=1 TO 2:ON I% PROCa,PROCb:NEXT:END\n20 DEF PROCa:PRINT \"a\":ENDPROC\n30 DEF PROCb:PRINT \"b\":ENDPROC\n",
+      "10 ON 1 PRINT\n",                                            // "ON syntax"
+      "10 FOR I=1 TO 3:XNEW=I*2:FOR QNEW=1 TO I:NEXT:NEXT:PRINT XNEW;QNEW\n",
       "10 X=1:TRACE ON:FOR I=1 TO 2\n20 X=X*3:IF X<20 THEN 20\n30 NEXT:TRACE OFF:PRINT X\n",
   };
   for (const char* program : programs) {
