@@ -197,8 +197,8 @@ bool past_limit(Number value, Number step, Number limit) {
   return is_negative(step) ? compare(value, limit) < 0 : compare(limit, value) < 0;
 }
 
-// A counter in a real slot at `at` (in one block of the write tracker's
-// map): add(value, step), except that the sum of two whole numbers (whole
+// A counter in a real slot at `at` (not round the end of memory):
+// add(value, step), except that the sum of two whole numbers (whole
 // reals, or integers) that fits 32 bits is exact, so it is made in
 // integers: the IntValue of two integers, else its exact real, the bytes
 // add() gives.
@@ -213,7 +213,7 @@ bool past_limit(Number value, Number step, Number limit) {
   std::memcpy(slot, &next.word, 4);
   slot[4] = next.exponent;
   const bool finished = past_limit(next, step, limit);
-  in.mem.writes().note_within_block(at, 5);
+  in.mem.writes().note_unwrapped(at, 5);
   return finished;
 }
 
@@ -235,8 +235,8 @@ bool past_limit(Number value, Number step, Number limit) {
 }  // namespace
 
 // The counters of nearly every loop directly in memory: an integer
-// variable stepped by an integer, or a real one, lying in one block of the
-// write tracker's map. All of the frame is read before the counter is
+// variable stepped by an integer, or a real one, not round the end of
+// memory. All of the frame is read before the counter is
 // written (it might lie inside the frame); the bytes written and the write
 // noted are those of store_number.
 bool step_for_frame(Interpreter& in) {
@@ -249,7 +249,7 @@ bool step_for_frame(Interpreter& in) {
   const unsigned size = type == type_code::kInteger ? 4 : type == type_code::kReal ? 5 : 0;
   uint16_t at;
   std::memcpy(&at, f + frame::kForVariable, 2);
-  if (size == 0 || !WriteTracker::within_block(at, size)) return step_any_counter(in);
+  if (size == 0 || at > 0x10000 - size) return step_any_counter(in);
   Number step, limit, value;
   std::memcpy(&step.word, f + frame::kForStep, 4);
   step.exponent = f[frame::kForStep + 4];
@@ -264,7 +264,7 @@ bool step_for_frame(Interpreter& in) {
     std::memcpy(m + at, &sum, 4);
     const bool finished = limit.exponent == 0 ? past_limit(sum, step.as_int() < 0, limit.as_int())
                                               : past_limit(int_value(sum), step, limit);
-    in.mem.writes().note_within_block(at, size);
+    in.mem.writes().note_unwrapped(at, size);
     return finished;
   }
   // An integer variable given a real goes through to_int32 ("Too big").

@@ -20,7 +20,7 @@ inline Number variable_number(const Interpreter& in, VariableRef var) {
 }
 [[gnu::always_inline]] inline void assign_number(Interpreter& in, VariableRef var, Number v) {
   if (var.type == type_code::kInteger && v.exponent == 0) {
-    store_inline(in.mem, var.address, v.word);
+    in.mem.set_dword(var.address, v.word);
   } else {
     store_number(in, var, v);
   }

@@ -4,30 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 #include "core/errors.h"
 #include "core/formats.h"
 #include "core/interpreter.h"
 
 namespace kvo {
-
-// A word or double word into BASIC memory, as SegmentView::set_word and
-// set_dword write it, always inline: the compiler makes those stores calls
-// in large callers (the frames and variables of the call path).
-template <typename T>
-[[gnu::always_inline]] inline void store_inline(BasicMemory& mem, uint16_t a, T v) {
-  static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>);
-  if (WriteTracker::within_block(a, sizeof v)) [[likely]] {
-    std::memcpy(mem.base() + a, &v, sizeof v);
-    mem.writes().note_within_block(a, sizeof v);
-  } else if constexpr (sizeof v == 2) {
-    mem.set_word(a, v);
-  } else {
-    mem.set_dword(a, v);
-  }
-}
 
 // heap_top + 512 must stay below the stack pointer, else "No room".
 inline void check_stack_room(const Interpreter& in) {

@@ -152,7 +152,7 @@ void push_call_frame(Interpreter& in, uint16_t tag, uint16_t return_position) {
   if (mem.byte(body) != '(') signal_error(err::kSyntax);
   body = uint16_t(body + 1);
   pass_parameters(in, body, pos);
-  store_inline(mem, uint16_t(frame_at + frame::kReturnPosition), return_position != 0 ? return_position : pos);
+  mem.set_word(uint16_t(frame_at + frame::kReturnPosition), return_position != 0 ? return_position : pos);
   return body;
 }
 
