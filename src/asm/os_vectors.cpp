@@ -57,15 +57,4 @@ void restore_saved_vectors(Interpreter& in) {
   }
 }
 
-bool vector_is_default(const Interpreter& in, uint16_t vector) {
-  for (const VectorDefault& d : kDefaults)
-    if (d.vector == vector)
-      return in.mem.word(vector) == d.offset && in.mem.word(uint16_t(vector + 2)) == kNativeSegment;
-  return false;
-}
-
-bool vector_calls_default(const Interpreter& in, uint16_t vector) {
-  return in.mem.dword(vector) == 0 || vector_is_default(in, vector);
-}
-
 }  // namespace kvo

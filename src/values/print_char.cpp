@@ -1,19 +1,12 @@
 #include "values/print_char.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "os/char_output.h"
+#include "vdu/text_run.h"
 
 namespace kvo {
-
-void print_char(Interpreter& in, uint8_t c) {
-  print_entry(in, c);
-  if (c == 13) {
-    in.ws.set_count(0);
-  } else if (c > 13) {
-    uint8_t count = uint8_t(in.ws.count() + 1);
-    in.ws.set_count(count);
-    if (count != 0 && count == in.ws.width()) print_newline(in);
-  }
-}
 
 void print_newline(Interpreter& in) {
   print_char(in, 13);
@@ -21,7 +14,40 @@ void print_newline(Interpreter& in) {
 }
 
 void print_spaces(Interpreter& in, int n) {
-  for (int i = 0; i < n; ++i) print_char(in, ' ');
+  static constexpr uint8_t kSpaces[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  for (; n > 0; n -= int(sizeof kSpaces)) print_text(in, kSpaces, n < int(sizeof kSpaces) ? size_t(n) : sizeof kSpaces);
+}
+
+namespace {
+
+// How many printable bytes may go before the one whose COUNT reaches a
+// nonzero WIDTH (that one, with its new line, goes through print_char).
+size_t bytes_before_width(const Interpreter& in) {
+  const uint8_t width = in.ws.width();
+  if (width == 0) return SIZE_MAX;
+  return uint8_t(width - in.ws.count() - 1);
+}
+
+}  // namespace
+
+// A run sent together leaves COUNT as its bytes one by one would: each is
+// printable, so each adds 1.
+void print_text(Interpreter& in, const uint8_t* text, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    if (output_reaches_vdu_only(in)) {
+      const size_t allowed = std::min(n - i, bytes_before_width(in));
+      const size_t done = vdu_text_run(in, text + i, allowed);
+      if (done != 0) {
+        in.ws.set_count(uint8_t(in.ws.count() + done));
+        i += done;
+        if (i == n) break;
+      }
+    }
+    print_char(in, text[i++]);
+  }
 }
 
 void print_string(Interpreter& in, const char* text) {

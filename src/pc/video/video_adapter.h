@@ -124,6 +124,24 @@ class VideoAdapter final : public DisplayMemory {
   // colour attr (bit 7: exclusive-or into the glyph pixels, leaving the rest;
   // otherwise the rest of the cell becomes colour 0).
   void write_chars(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count, bool keep_attribute);
+  // chars[0] to chars[n - 1] from the cursor on, each as write_chars with a
+  // count of 1 at its own cell would write it (the attribute written); the
+  // cursor does not move. A run of printed text goes in at once.
+  void write_text(uint8_t page, const uint8_t* chars, unsigned n, uint8_t attr);
+  // write_chars with a count of 1 and the attribute written: every printed
+  // character, so a text mode's cell is stored here at once.
+  void write_char(uint8_t page, uint8_t ch, uint8_t attr) {
+    const VideoMode& m = *mode_;
+    const CursorPosition pos = cursor_[page & 7];
+    const unsigned index = unsigned(pos.row) * m.columns + pos.column;
+    if (!m.is_text() || !page_exists(page) || index >= unsigned(m.columns) * m.rows) {
+      write_chars(page, ch, attr, 1, false);
+      return;
+    }
+    uint8_t* cell = &store_->text[page_base(page) + index * 2];
+    cell[0] = ch;
+    cell[1] = attr;
+  }
   // Teletype output on the active page: 7 rings the bell, 8 moves left, 10
   // moves down (scrolling at the bottom), 13 to column 0; anything else is
   // written (text: keeping the cell's attribute unless write_attribute;
@@ -194,7 +212,7 @@ class VideoAdapter final : public DisplayMemory {
   void update_cursor_shape_registers();
   void update_cursor_location_registers();
   void sync_bios_data_area();
-  uint32_t page_base(uint8_t page) const;  // offset of the page in its store
+  uint32_t page_base(uint8_t page) const { return uint32_t(page & 7) * mode_->page_bytes; }  // in its store
   bool page_exists(uint8_t page) const { return (page & 7) < mode_->pages; }
 
   // video_adapter_memory.cpp
