@@ -76,6 +76,14 @@ class VideoAdapter final : public DisplayMemory {
   // window read 0xFF and ignore writes, as an undecoded bus does.
   uint8_t read_display(uint32_t offset) override;
   void write_display(uint32_t offset, uint8_t value) override;
+  // A pixel write of the drawing code in the bit-plane modes, without the
+  // ports: what reading `offset` (loading the latches) and then writing
+  // `mask` there does twice in write mode 0 with rotate count 0, first with
+  // map mask or_planes and the OR function, then with map mask xor_planes
+  // and exclusive-or (set/reset and the bit mask applied as usual). The
+  // map mask and function registers are not changed. False, and nothing
+  // done, when the adapter is not in write mode 0 of a planar mode.
+  bool or_then_xor_planes(uint32_t offset, uint8_t mask, uint8_t or_planes, uint8_t xor_planes);
 
   // --- I/O ports (video_adapter_ports.cpp) --------------------------------
   // True for the ports the adapter decodes (0x3B4/5, 0x3BA, 0x3C0-0x3CF,
