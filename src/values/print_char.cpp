@@ -1,6 +1,7 @@
 #include "values/print_char.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "os/char_output.h"
@@ -13,14 +14,13 @@ void print_newline(Interpreter& in) {
   print_char(in, 10);
 }
 
-void print_spaces(Interpreter& in, int n) {
-  static constexpr uint8_t kSpaces[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                          ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  for (; n > 0; n -= int(sizeof kSpaces)) print_text(in, kSpaces, n < int(sizeof kSpaces) ? size_t(n) : sizeof kSpaces);
-}
-
 namespace {
+
+constexpr std::array<uint8_t, 32> kSpaces = [] {
+  std::array<uint8_t, 32> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
 
 // How many printable bytes may go before the one whose COUNT reaches a
 // nonzero WIDTH (that one, with its new line, goes through print_char).
@@ -31,6 +31,14 @@ size_t bytes_before_width(const Interpreter& in) {
 }
 
 }  // namespace
+
+void print_spaces(Interpreter& in, int n) {
+  while (n > 0) {
+    const size_t chunk = std::min(size_t(n), kSpaces.size());
+    print_text(in, kSpaces.data(), chunk);
+    n -= int(chunk);
+  }
+}
 
 // A run sent together leaves COUNT as its bytes one by one would: each is
 // printable, so each adds 1.
