@@ -57,4 +57,13 @@ void restore_saved_vectors(Interpreter& in) {
   }
 }
 
+bool vector_is_default(const Interpreter& in, uint16_t vector) {
+  return in.mem.dword(vector) == default_vector_pointer(vector);
+}
+
+bool vector_calls_default(const Interpreter& in, uint16_t vector) {
+  const uint32_t pointer = in.mem.dword(vector);
+  return pointer == 0 || pointer == default_vector_pointer(vector);
+}
+
 }  // namespace kvo

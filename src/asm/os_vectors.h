@@ -37,16 +37,11 @@ static_assert(default_vector_pointer(ws::kCommandVector) == (uint32_t(kNativeSeg
 
 // True when the vector at `vector` (&0300, &0304, &0308 or &030C) still
 // holds its default.
-inline bool vector_is_default(const Interpreter& in, uint16_t vector) {
-  return in.mem.dword(vector) == default_vector_pointer(vector);
-}
+bool vector_is_default(const Interpreter& in, uint16_t vector);
 // True when a call through `vector` is made to its default C++ routine:
 // it holds the default, or nothing at all (0000:0000, a workspace that
 // start-up has not filled, where a far call could only run the interrupt
-// table as code). Every printed character asks, so it is one comparison.
-inline bool vector_calls_default(const Interpreter& in, uint16_t vector) {
-  const uint32_t pointer = in.mem.dword(vector);
-  return pointer == 0 || pointer == default_vector_pointer(vector);
-}
+// table as code). Printed characters ask, so it is one comparison.
+bool vector_calls_default(const Interpreter& in, uint16_t vector);
 
 }  // namespace kvo
