@@ -8,17 +8,36 @@
 
 namespace kvo {
 
-void capture_char(Interpreter& in, uint8_t c) {
+namespace {
+
+void capture(Interpreter& in, uint8_t c) {
   if (c < 32) return;
   const uint16_t at = in.mem.word(ws::kCapturePointer);
   in.mem.set_byte(at, c);
   if (uint8_t(at + 1) != 0) in.mem.set_word(ws::kCapturePointer, uint16_t(at + 1));
 }
 
-void call_replaced_output_vector(Interpreter& in, uint8_t c) {
+}  // namespace
+
+void print_entry(Interpreter& in, uint8_t c) {
+  if (in.ws.status_flags() & status::kCapture) {
+    capture(in, c);
+  } else {
+    call_output_vector(in, c);
+  }
+}
+
+// The default is called directly: this is every character's path.
+void call_output_vector(Interpreter& in, uint8_t c) {
+  if (vector_calls_default(in, ws::kOutputVector)) return output_char(in, c);
   Registers r = vector_call_registers(in, ws::kOutputVector);
   r.ax = c;
   run_far_call(in, r);
+}
+
+bool output_reaches_vdu_only(const Interpreter& in) {
+  return (in.ws.status_flags() & status::kCapture) == 0 && vector_calls_default(in, ws::kOutputVector) &&
+         in.mem.word(ws::kOutputStream) == 0 && in.mem.word(ws::kSpoolHandle) == 0;
 }
 
 void output_char(Interpreter& in, uint8_t c) {

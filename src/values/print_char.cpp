@@ -9,6 +9,17 @@
 
 namespace kvo {
 
+void print_char(Interpreter& in, uint8_t c) {
+  print_entry(in, c);
+  if (c == 13) {
+    in.ws.set_count(0);
+  } else if (c > 13) {
+    const auto count = uint8_t(in.ws.count() + 1);
+    in.ws.set_count(count);
+    if (count != 0 && count == in.ws.width()) print_newline(in);
+  }
+}
+
 void print_newline(Interpreter& in) {
   print_char(in, 13);
   print_char(in, 10);

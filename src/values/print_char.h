@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "core/interpreter.h"
-#include "os/char_output.h"
 
 namespace kvo {
 
@@ -14,16 +13,7 @@ void print_newline(Interpreter& in);  // CR then LF
 // Sends c through the print-character entry, then keeps COUNT: CR zeroes
 // it, other codes below 13 leave it, anything else adds 1 (mod 256), and a
 // new COUNT equal to a nonzero WIDTH is followed by print_newline.
-inline void print_char(Interpreter& in, uint8_t c) {
-  print_entry(in, c);
-  if (c > 13) {
-    const auto count = uint8_t(in.ws.count() + 1);
-    in.ws.set_count(count);
-    if (count != 0 && count == in.ws.width()) print_newline(in);
-  } else if (c == 13) {
-    in.ws.set_count(0);
-  }
-}
+void print_char(Interpreter& in, uint8_t c);
 void print_spaces(Interpreter& in, int n);
 // text[0..n) through print_char, byte by byte in effect; runs that only
 // show at the text cursor go to the VDU driver together.

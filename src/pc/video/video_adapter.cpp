@@ -122,6 +122,10 @@ void VideoAdapter::clear_memory() {
   }
 }
 
+uint32_t VideoAdapter::page_base(uint8_t page) const {
+  return uint32_t(page & 7) * mode_->page_bytes;
+}
+
 void VideoAdapter::set_active_page(uint8_t page) {
   if (page >= mode_->pages) return;
   active_page_ = page & 7;

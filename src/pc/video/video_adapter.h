@@ -220,7 +220,7 @@ class VideoAdapter final : public DisplayMemory {
   void update_cursor_shape_registers();
   void update_cursor_location_registers();
   void sync_bios_data_area();
-  uint32_t page_base(uint8_t page) const { return uint32_t(page & 7) * mode_->page_bytes; }  // in its store
+  uint32_t page_base(uint8_t page) const;  // offset of the page in its store
   bool page_exists(uint8_t page) const { return (page & 7) < mode_->pages; }
 
   // video_adapter_memory.cpp
