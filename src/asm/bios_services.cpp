@@ -6,6 +6,7 @@
 #include "os/key_workspace.h"
 #include "pc/video/bios_video.h"
 #include "vdu/screen_modes.h"
+#include "vdu/vdu_state.h"
 
 namespace kvo {
 
@@ -14,6 +15,10 @@ namespace {
 constexpr uint8_t kSetMode = 0x00;
 constexpr uint8_t kTeletype = 0x0E;
 constexpr uint8_t kEscapeKey = 27;
+constexpr uint8_t kDelete = 127;
+// text_attribute: background bits 4-6; foreground bits 0-3 and exclusive-or bit 7.
+constexpr uint8_t kBackgroundBits = 0x70;
+constexpr uint8_t kForegroundBits = 0x8F;
 
 VideoRegisters video_registers(Cpu& c) {
   VideoRegisters r;
@@ -52,12 +57,32 @@ bool key_waiting(Interpreter& in) {
   return keyboard.has_key();
 }
 
-// Teletype output is printed as PRINT prints (VDU driver, *SPOOL, printer
-// echo); a mode set by machine code is taken over by the VDU driver's
-// state, as MODE does. Everything else is the adapter's BIOS.
+// 0Eh: AL printed as PRINT prints it (VDU driver, *SPOOL, printer echo).
+// In graphics modes BL is the colour of a character written at the text
+// cursor (bit 7 exclusive-or, as INT 10h 09h takes it): the text colour is
+// BL's for that one character and then back as it was. A byte that is a
+// VDU parameter, or that a VDU 5 cursor draws, leaves the colours alone.
+void teletype(Interpreter& in, Cpu& c) {
+  const uint8_t ch = c.reg8(kAL);
+  VduState vdu(in);
+  const bool coloured = vdu.graphics_mode() && vdu.pending_count() == 0 && ch >= 32 && ch != kDelete &&
+                        !vdu.flag(status::kTextAtGraphics);
+  if (!coloured) return print_entry(in, ch);
+  const uint8_t attribute = vdu.text_attribute();
+  struct Restore {
+    VduState& vdu;
+    uint8_t attribute;
+    ~Restore() { vdu.set_text_attribute(attribute); }
+  } restore{vdu, attribute};
+  vdu.set_text_attribute(uint8_t((attribute & kBackgroundBits) | (c.reg8(kBL) & kForegroundBits)));
+  print_entry(in, ch);
+}
+
+// A mode set by machine code is taken over by the VDU driver's state, as
+// MODE does. Everything but teletype output is the adapter's BIOS.
 void video_service(Interpreter& in, Cpu& c) {
   const uint8_t function = uint8_t(c.reg(kAX) >> 8);
-  if (function == kTeletype) return print_entry(in, c.reg8(kAL));
+  if (function == kTeletype) return teletype(in, c);
   VideoRegisters r = video_registers(c);
   bios_video_service(in.pc.video, r);
   store_video_registers(c, r);

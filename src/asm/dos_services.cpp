@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "asm/os_entries.h"
 #include "asm/os_vectors.h"
@@ -18,6 +19,7 @@
 #include "os/escape.h"
 #include "os/key_commands.h"
 #include "os/key_input.h"
+#include "os/key_translation.h"
 #include "pc/dos/dos.h"
 
 namespace kvo {
@@ -34,12 +36,39 @@ constexpr uint8_t kDosMajor = 3, kDosMinor = 30;
 // Handle transfers move through a buffer of this size at a time.
 constexpr uint32_t kTransferChunk = 512;
 
-uint8_t read_key(Interpreter& in) { return call_input_vector(in).al; }
+// The extended code whose translation is `internal_code` (the inverse of
+// key_fetch's table for the codes it hands over untranslated), 0 if none.
+uint8_t extended_code_of(uint8_t internal_code) {
+  for (int code = 1; code < kKeyTranslationSize; ++code) {
+    if (translate_extended_key(uint8_t(code)) == internal_code) return uint8_t(code);
+  }
+  return 0;
+}
 
-// 01h: a key, echoed.
+// Console input hands machine code what DOS hands it: a character, or for
+// an extended key (a cursor or function key, which BASIC's key reading
+// gives as an internal code) 0 and then, at the next call, its extended
+// code. Keys still come through the input vectors, as GET's do, so *EXEC
+// files and *KEY expansions reach machine code too.
+uint8_t dos_console_key(Interpreter& in, const KeyCode& key) {
+  if (!key.is_internal()) return key.al;
+  const uint8_t code = extended_code_of(key.al);
+  if (code == 0) return key.al;
+  in.dos_extended_pending = code;
+  return 0;
+}
+
+// The waiting read of 01h, 07h and 08h.
+uint8_t read_key(Interpreter& in) {
+  if (const uint8_t code = std::exchange(in.dos_extended_pending, 0)) return code;
+  return dos_console_key(in, call_input_vector(in));
+}
+
+// 01h: a key, echoed (the 0 of an extended key is not).
 void read_echo(Interpreter& in, Cpu& c) {
+  const bool extended_code = in.dos_extended_pending != 0;
   const uint8_t key = read_key(in);
-  print_entry(in, key);
+  if (key != 0 && !extended_code) print_entry(in, key);
   c.set_reg8(kAL, key);
 }
 
@@ -53,9 +82,11 @@ void write_char(Interpreter& in, Cpu& c) {
 // any other DL is written.
 void direct_console(Interpreter& in, Cpu& c) {
   if (c.reg8(kDL) != 0xFF) return write_char(in, c);
+  uint8_t al = std::exchange(in.dos_extended_pending, 0);
+  bool got = al != 0;
   KeyCode key;
-  const bool got = call_timed_input_vector(in, 0, key);
-  c.set_reg8(kAL, got ? key.al : 0);
+  if (!got && (got = call_timed_input_vector(in, 0, key))) al = dos_console_key(in, key);
+  c.set_reg8(kAL, al);
   c.set_flag(flag::kZF, !got);
 }
 

@@ -1,5 +1,6 @@
 #include "asm/interrupt_services.h"
 
+#include "asm/machine_call.h"
 #include "asm/os_entries.h"
 
 namespace kvo {
@@ -39,6 +40,27 @@ void set_vector(AddressSpace& memory, unsigned v, uint16_t offset) {
   memory.write16(4 * v + 2, kNativeSegment);
 }
 
+constexpr uint8_t kUserTick = 0x1C;
+
+// Interrupt 1Ch on a timer tick, as the BIOS's tick handler issues it.
+// While BASIC runs, the handler is called at once on the machine stack
+// (flags, then the return address, below the stack pointer, where
+// everything is free); while machine code runs, the tick is requested on
+// the interrupt line and taken when that code has interrupts enabled. The
+// vector's own default does nothing, so it costs nothing.
+void user_tick_interrupt(Interpreter& in) {
+  const uint16_t offset = in.pc.memory.read16(4 * kUserTick);
+  const uint16_t segment = in.pc.memory.read16(4 * kUserTick + 2);
+  if (segment == kNativeSegment && offset == service::kIgnore) return;
+  if (in.pc.running_machine_code.load()) return in.pc.bus.request_interrupt(kUserTick);
+  Registers r = basic_call_registers(in, offset);
+  r.cs = segment;
+  r.sp = uint16_t(r.sp - 2);
+  in.pc.cpu.write_word(r.ss, r.sp, r.flags);  // for the handler's IRET
+  r.flags = uint16_t(r.flags & ~(flag::kIF | flag::kTF));
+  run_far_call(in, r);
+}
+
 }  // namespace
 
 void install_interrupt_services(Interpreter& in) {
@@ -52,6 +74,7 @@ void install_interrupt_services(Interpreter& in) {
     set_vector(memory, v, is_quiet_vector(v) ? service::kIgnore : service::kNoService);
   }
   for (const ServiceVector& s : kServices) set_vector(memory, s.vector, s.offset);
+  in.pc.tick_interrupt = [&in] { user_tick_interrupt(in); };
 }
 
 }  // namespace kvo

@@ -28,6 +28,7 @@ constexpr uint16_t kDos = 0xE021;
 
 // Registers the routines on the PC's processor and points the interrupt
 // vectors at them (10h, 16h, 1Ah, 21h always; the others while empty).
+// From then on every timer tick also calls what vector 1Ch holds.
 void install_interrupt_services(Interpreter& in);
 
 // The services themselves, register-shaped (bios_services.cpp,

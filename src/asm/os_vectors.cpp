@@ -58,14 +58,12 @@ void restore_saved_vectors(Interpreter& in) {
 }
 
 bool vector_is_default(const Interpreter& in, uint16_t vector) {
-  for (const VectorDefault& d : kDefaults)
-    if (d.vector == vector)
-      return in.mem.word(vector) == d.offset && in.mem.word(uint16_t(vector + 2)) == kNativeSegment;
-  return false;
+  return in.mem.dword(vector) == default_vector_pointer(vector);
 }
 
 bool vector_calls_default(const Interpreter& in, uint16_t vector) {
-  return in.mem.dword(vector) == 0 || vector_is_default(in, vector);
+  const uint32_t pointer = in.mem.dword(vector);
+  return pointer == 0 || pointer == default_vector_pointer(vector);
 }
 
 }  // namespace kvo

@@ -62,6 +62,11 @@ struct Interpreter {
   // CR LF line end is passed on as it is, a lone LF becomes the Return key.
   bool exec_after_cr = false;
 
+  // DOS console input (INT 21h 01h, 06h, 07h, 08h) gave machine code the 0
+  // of an extended key: the key's extended code, for the next such call
+  // (0 when none is held).
+  uint8_t dos_extended_pending = 0;
+
   // Lines for the process's standard error (the command-line program's
   // load failure or untrapped error), written once the front end has given
   // the terminal back, so that a full-screen terminal cannot wipe them.

@@ -35,6 +35,11 @@ void call_output_vector(Interpreter& in, uint8_t c) {
   run_far_call(in, r);
 }
 
+bool output_reaches_vdu_only(const Interpreter& in) {
+  return (in.ws.status_flags() & status::kCapture) == 0 && vector_calls_default(in, ws::kOutputVector) &&
+         in.mem.word(ws::kOutputStream) == 0 && in.mem.word(ws::kSpoolHandle) == 0;
+}
+
 void output_char(Interpreter& in, uint8_t c) {
   const uint16_t stream = in.mem.word(ws::kOutputStream);
   if (stream == 0) {

@@ -8,17 +8,23 @@
 
 namespace kvo {
 
+// The default routine behind vector &0304: the VDU driver, or the DOS
+// handle that *OPT selects, and a copy to the *SPOOL file.
+void output_char(Interpreter& in, uint8_t c);
+// A far call through vector &0304 with AL = c: the default routine is
+// called directly (this is every printed character's path).
+void call_output_vector(Interpreter& in, uint8_t c);
+
+// True when print_entry would hand a character straight to the VDU driver
+// and do nothing else: no capture, vector &0304 at its default, *OPT 0
+// and no *SPOOL file. Runs of text are printed faster then.
+bool output_reaches_vdu_only(const Interpreter& in);
+
 // The entry every part of the interpreter prints through. In capture mode
 // a character of 32 or more is stored at capture_pointer instead (the
 // pointer stays on the last byte of its 256-byte page once it gets there)
 // and anything below 32 is dropped; nothing is output.
 void print_entry(Interpreter& in, uint8_t c);
-// A far call through vector &0304 with AL = c. Until the CPU core runs
-// replacement routines, this always reaches output_char.
-void call_output_vector(Interpreter& in, uint8_t c);
-// The default routine behind vector &0304: the VDU driver, or the DOS
-// handle that *OPT selects, and a copy to the *SPOOL file.
-void output_char(Interpreter& in, uint8_t c);
 
 // The DOS handle that *OPT value `stream` (not 0) writes to: 1 is the
 // auxiliary device (3), 2 the printer (4), 3 standard output (1), 4

@@ -169,6 +169,11 @@ void Clock::wait_until(Instant t) {
 void Clock::deliver_ticks() {
   if (delivering_) return;  // a tick handler that polls must not recurse
   delivering_ = true;
+  // Machine code on the tick may end in a BASIC error or the interpreter's end.
+  struct Delivering {
+    bool& flag;
+    ~Delivering() { flag = false; }
+  } delivering{delivering_};
   if (source_ == ClockSource::kHost) now_ = host_running_time();
   if (source_ == ClockSource::kVirtual && now_ > kVirtualLimit) now_ = kVirtualLimit;
   const uint64_t due = ticks_at(now_);

@@ -32,7 +32,24 @@ class PcBus : public AddressSpaceBus {
   uint8_t in8(uint16_t port) override;
   void out8(uint16_t port, uint8_t value) override;
 
+  // The interrupt line: a request the processor takes at the next
+  // instruction boundary with IF set (the timer tick reaching machine code
+  // that is running). Requests made before it is taken are one, as with
+  // the PC's interrupt controller.
+  void request_interrupt(uint8_t vector) {
+    requested_vector_ = vector;
+    interrupt_requested_ = true;
+  }
+  bool acknowledge_interrupt(uint8_t& vector) override {
+    if (!interrupt_requested_) return false;
+    interrupt_requested_ = false;
+    vector = requested_vector_;
+    return true;
+  }
+
  private:
+  bool interrupt_requested_ = false;
+  uint8_t requested_vector_ = 0;
   VideoAdapter& video_;
   TimerChannel2& timer_;
   Speaker& speaker_;

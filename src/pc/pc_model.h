@@ -52,6 +52,9 @@ class PcModel {
   // (its sound queue player) runs on every tick, on the interpreter's
   // thread, after the speaker has been brought up to the tick.
   std::function<void()> user_tick_handler;
+  // Then the interrupt 1Ch vector itself, for machine code that hooked it
+  // (the interpreter's interrupt services install this).
+  std::function<void()> tick_interrupt;
 
   // Set together with stop_request by a front end whose user pressed the
   // key that stops runaway machine code: the run then ends with the
@@ -74,6 +77,7 @@ class PcModel {
   void on_timer_tick() {
     speaker.tick();
     if (user_tick_handler) user_tick_handler();
+    if (tick_interrupt) tick_interrupt();
   }
 };
 

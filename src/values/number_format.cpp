@@ -332,8 +332,34 @@ FormatSpec str_format_spec(uint32_t print_format) {
   return print_format_spec(print_format);
 }
 
+namespace {
+
+// An integer of at most `spec.digits` digits in the G format (or any
+// integer when no rounding applies: 0 or more than 9 digits asked for)
+// comes out of the algorithm below as its plain decimal digits: its ten
+// digits drop only zeros and the fixed layout writes them all. PRINT's
+// commonest case is written so at once.
+bool plain_integer_text(Number v, FormatSpec spec, Writer& w) {
+  if (!v.is_int() || spec.format != NumberFormat::kGeneral) return false;
+  const uint32_t word = v.word;
+  uint32_t magnitude = int32_t(word) < 0 ? 0u - word : word;
+  uint8_t low_first[10];
+  int length = 0;
+  do {
+    low_first[length++] = uint8_t('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (spec.digits >= 1 && spec.digits <= 9 && length > spec.digits) return false;
+  if (int32_t(word) < 0) w.put('-');
+  while (length > 0) w.put(low_first[--length]);
+  return true;
+}
+
+}  // namespace
+
 std::size_t format_number(Number v, FormatSpec spec, uint8_t* out) {
   Writer w{out};
+  if (plain_integer_text(v, spec, w)) return w.length;
   const bool integer = v.is_int();
   if (!integer) v = to_real(v);
   if (is_negative(v)) w.put('-');

@@ -15,20 +15,20 @@ namespace {
 
 uint8_t field_width(const Interpreter& in) { return uint8_t(in.ws.print_format()); }
 
-void print_bytes(Interpreter& in, const uint8_t* text, size_t length) {
-  for (size_t i = 0; i < length; ++i) print_char(in, text[i]);
+// A string is printed from where it lies; one that runs past the top of
+// BASIC memory (its bytes wrap round to 0) a byte at a time.
+void print_string_value(Interpreter& in, const StringRef& s) {
+  if (uint32_t(s.address) + s.length <= 0x10000) return print_text(in, in.mem.base() + s.address, s.length);
+  for (int i = 0; i < s.length; ++i) print_char(in, in.mem.byte(uint16_t(s.address + i)));
 }
 
 void print_value(Interpreter& in, const Value& v, bool hex, int width) {
-  if (v.is_string) {
-    for (int i = 0; i < v.string.length; ++i) print_char(in, in.mem.byte(uint16_t(v.string.address + i)));
-    return;
-  }
+  if (v.is_string) return print_string_value(in, v.string);
   uint8_t text[kMaxNumberText];
   size_t length = hex ? format_hex(v.number, text)
                       : format_number(v.number, print_format_spec(in.ws.print_format()), text);
   if (int(length) < width) print_spaces(in, width - int(length));
-  print_bytes(in, text, length);
+  print_text(in, text, length);
 }
 
 }  // namespace

@@ -78,8 +78,11 @@ void Plotter::write_run(uint32_t offset, unsigned count, uint8_t first_mask, uin
 
 // (old OR (or AND m)) XOR (xor AND m); in the planes the map mask picks the
 // planes that the OR, then the exclusive-or, reach.
+// The planes' registers are set back when the Plotter goes, so a pixel
+// may go straight into the planes while the adapter writes plainly.
 void Plotter::write_byte(uint32_t offset, uint8_t mask) {
   if (layout_ == Layout::kPlanes) {
+    if (video_.or_then_xor_planes(offset, mask, action_.or_mask, action_.xor_mask)) return;
     select_planes(action_.or_mask, kFunctionOr);
     write_latched(offset, mask);
     select_planes(action_.xor_mask, kFunctionXor);

@@ -24,7 +24,7 @@ void scroll_rectangle_down(Interpreter& in, uint8_t lines, const TextWindow& w, 
 }
 
 void write_char_at_cursor(Interpreter& in, uint8_t ch, uint8_t attribute) {
-  video(in).write_chars(page(in), ch, attribute, 1, false);
+  video(in).write_char(page(in), ch, attribute);
 }
 
 uint8_t read_char_at_cursor(Interpreter& in) { return video(in).read_cell(page(in)).character; }

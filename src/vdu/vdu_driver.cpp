@@ -172,10 +172,12 @@ void dispatch(Interpreter& in, uint8_t code) {
   kVduHandlers[code](in);
 }
 
+// status_flags is read once: echoing to the printer changes no flag.
 void write_printable(Interpreter& in, uint8_t b) {
-  printer_echo(in, b);
-  if (VduState(in).flag(status::kVduDisabled)) return;
-  if (vdu5_mode(in)) {
+  const uint8_t flags = VduState(in).status_flags();
+  if (flags & status::kPrinterEcho) printer_write(in, b);
+  if (flags & status::kVduDisabled) return;
+  if (flags & status::kTextAtGraphics) {
     graphics_text_char(in, b, false);
   } else if (b == kDelete) {
     tap(in, kDelete);

@@ -15,6 +15,9 @@
 #include "pc/dos/dos.h"
 #include "pc/dos_test_dir.h"
 #include "values/basic_text_fixture.h"
+#include "vdu/screen_platform.h"
+#include "vdu/vdu_driver.h"
+#include "vdu/vdu_state.h"
 
 namespace kvo::test {
 namespace {
@@ -135,6 +138,109 @@ TEST_F(InterruptServicesTest, KeyboardServices) {
   EXPECT_EQ(run({0xCD, 0x21}, 0x0B00) & 0xFF, 0xFF);
   // DOS 06h with DL FFh takes it without waiting.  MOV DL,FF; INT 21h
   EXPECT_EQ(run({0xB2, 0xFF, 0xCD, 0x21}, 0x0600) & 0xFF, 'b');
+}
+
+// Extended keys reach machine code as DOS gives them: 0, then the
+// extended code at the next call of any console-input function.
+TEST_F(InterruptServicesTest, ConsoleInputGivesExtendedKeysAsZeroThenTheirCode) {
+  constexpr uint8_t kUp = 0x48, kF1 = 0x3B, kLeft = 0x4B;
+  std::string shown;
+  pc.teletype.connect([&shown](uint8_t b) { shown += char(b); });
+  struct Case {
+    uint16_t first, second;  // AX of the two calls
+    uint8_t scan;
+  };
+  const Case cases[] = {{0x0700, 0x0700, kUp}, {0x0800, 0x0800, kF1}, {0x0100, 0x0100, kLeft}, {0x0700, 0x0100, kF1}};
+  for (const Case& c : cases) {
+    pc.keyboard.type_key({0, c.scan});
+    pc.keyboard.type_key({'q', 0x10});
+    EXPECT_EQ(run({0xCD, 0x21}, c.first) & 0xFF, 0) << std::hex << c.first;
+    EXPECT_EQ(run({0xCD, 0x21}, c.second) & 0xFF, c.scan) << std::hex << c.second;
+    EXPECT_EQ(run({0xCD, 0x21}, 0x0800) & 0xFF, 'q');
+  }
+  EXPECT_EQ(shown, "");  // 01h echoes neither half of an extended key
+  pc.keyboard.type_key({'e', 0x12});
+  EXPECT_EQ(run({0xCD, 0x21}, 0x0100) & 0xFF, 'e');
+  EXPECT_EQ(shown, "e");
+
+  // 06h: AL 0 with ZF clear, then the code, then ZF set when nothing waits.
+  // MOV DL,FF; INT 21h; LAHF; MOV DL,AH (DL the flags)
+  const auto direct = [this] { return run({0xB2, 0xFF, 0xCD, 0x21, 0x9F, 0x88, 0xE2}, 0x0600); };
+  pc.keyboard.type_key({0, kUp});
+  int32_t r = direct();
+  EXPECT_EQ(r & 0xFF, 0);
+  EXPECT_EQ((r >> 16) & 0x40, 0);
+  r = direct();
+  EXPECT_EQ(r & 0xFF, kUp);
+  EXPECT_EQ((r >> 16) & 0x40, 0);
+  EXPECT_EQ((direct() >> 16) & 0x40, 0x40);
+}
+
+// Interrupt 1Ch runs on every timer tick once machine code hooks it, from
+// BASIC's waits and inside machine code that runs with interrupts enabled.
+TEST_F(InterruptServicesTest, HookedTimerVectorRunsOnEveryTick) {
+  constexpr uint16_t kHook = 0x3100, kCount = 0x3180;
+  pc.clock.set_source(ClockSource::kVirtual);
+  // INC WORD [kCount]; IRET
+  const uint8_t hook[] = {0xFF, 0x06, uint8_t(kCount), uint8_t(kCount >> 8), 0xCF};
+  for (unsigned i = 0; i < sizeof hook; ++i) mem().set_byte(uint16_t(kHook + i), hook[i]);
+  mem().set_word(kCount, 0);
+  const uint32_t sp = in.sp;
+  // MOV DX,kHook; INT 21h (AX 251Ch)
+  run({0xBA, uint8_t(kHook), uint8_t(kHook >> 8), 0xCD, 0x21}, 0x251C);
+  EXPECT_EQ(vector(0x1C), uint32_t(kBasicSegment) << 16 | kHook);
+
+  const uint64_t before = pc.clock.ticks_delivered();
+  pc.clock.wait_until(pc.clock.now() + Clock::centiseconds(100));
+  const uint64_t ticks = pc.clock.ticks_delivered() - before;
+  EXPECT_GE(ticks, 18u);
+  EXPECT_EQ(mem().word(kCount), ticks);
+  EXPECT_EQ(in.sp, sp);
+
+  // Machine code waiting for two more ticks: STI; CMP WORD [kCount],n; JB back
+  const auto target = uint16_t(ticks + 2);
+  run({0xFB, 0x81, 0x3E, uint8_t(kCount), uint8_t(kCount >> 8), uint8_t(target), uint8_t(target >> 8), 0x72, 0xF8});
+  EXPECT_EQ(mem().word(kCount), target);
+
+  // Back to the default: ticks call nothing.
+  pc.memory.write16(4 * 0x1C, service::kIgnore);
+  pc.memory.write16(4 * 0x1C + 2, kNativeSegment);
+  pc.clock.wait_until(pc.clock.now() + Clock::centiseconds(100));
+  EXPECT_EQ(mem().word(kCount), target);
+}
+
+// INT 10h 0Eh draws in colour BL in graphics modes, leaving the text
+// colour as it was; in text modes the cell takes the text attribute.
+TEST_F(InterruptServicesTest, TeletypeUsesTheColourInBLInGraphicsModes) {
+  constexpr uint8_t kColour = 12;
+  for (uint8_t b : {22, 8}) vdu_write(in, b);  // MODE 8: 640 x 200, 16 colours
+  const uint8_t attribute = VduState(in).text_attribute();
+  ASSERT_NE(attribute & 15, kColour);
+  // MOV BX,kColour; INT 10h (AX 0E00h + 'M')
+  run({0xBB, kColour, 0x00, 0xCD, 0x10}, 0x0E00 + 'M');
+  bool drawn = false;
+  for (uint16_t y = 0; y < 8; ++y) {
+    for (uint16_t x = 0; x < 8; ++x) {
+      const uint8_t p = pc.video.read_pixel(0, x, y);
+      EXPECT_TRUE(p == 0 || p == kColour) << x << "," << y << ": " << int(p);
+      drawn |= p == kColour;
+    }
+  }
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(VduState(in).text_attribute(), attribute);
+  EXPECT_EQ(read_text_cursor(in).column, 1);
+
+  // A byte that completes a VDU sequence is a parameter, not a character:
+  // VDU 17,1 through teletype sets the text colour for good.
+  run({0xBB, kColour, 0x00, 0xCD, 0x10}, 0x0E00 + 17);
+  run({0xBB, kColour, 0x00, 0xCD, 0x10}, 0x0E00 + 1);
+  EXPECT_EQ(VduState(in).text_attribute() & 15, 1);
+
+  for (uint8_t b : {22, 3}) vdu_write(in, b);  // MODE 3: text
+  run({0xBB, kColour, 0x00, 0xCD, 0x10}, 0x0E00 + 'M');
+  set_text_cursor(in, 0, 0);
+  EXPECT_EQ(pc.video.read_cell(0).character, 'M');
+  EXPECT_EQ(pc.video.read_cell(0).attribute, VduState(in).text_attribute());
 }
 
 // 3Fh and 40h: handles 1 and 2 reach the console device, files the DOS

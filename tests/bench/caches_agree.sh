@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 declare -A counts=([strings]=5 [sort]=1 [arrays]=1 [printing]=40 [graphics]=40 [intloop]=300 [game]=60)
+counts+=([plots]=60)
 status=0
 for name in "${!counts[@]}"; do
   sed "s/^110 N%=.*/110 N%=${counts[$name]}/" "$dir/$name.bas" > "$work/$name.bas"

@@ -13,6 +13,7 @@ status=0
 # Small repeat counts keep each run short; graphics and printing keep their
 # own because their counts also pick the shapes and lines.
 declare -A counts=([strings]=40 [sort]=3 [arrays]=5 [printing]=300 [graphics]=200 [intloop]=3000 [game]=600)
+counts+=([plots]=300)
 
 for name in "${!counts[@]}"; do
   n=${counts[$name]}

@@ -120,7 +120,8 @@ TEST(NumberFormat, IntegersAreWrittenAsTheEqualReal) {
                                  99999999, 5, 50, 12345, -9876543};
   for (uint32_t v = 7; v < 0x80000000u; v = v * 3 + 1) values.push_back(int32_t(v));
   for (int32_t v = 1; v < 1000000000; v *= 10) values.insert(values.end(), {v - 1, v + 1, -v, 5 * v});
-  const int32_t formats[] = {0x90A, 0xA, 0x20A, 0x10A, 0x20900, 0x20100, 0x2030A, 0x1050A, 0x100A, 0x10A0A, 0xFF0A};
+  const int32_t formats[] = {0x90A,  0xA,     0x20A,  0x10A, 0x20900, 0x20100, 0x2030A, 0x1050A,
+                             0x100A, 0x10A0A, 0xFF0A, 0x30A, 0x50A,   0x80A,   0xA0A,   0x90000};
   for (const int32_t v : values) {
     for (const int32_t print_format : formats) {
       SCOPED_TRACE(std::to_string(v) + " with @%=" + std::to_string(print_format));

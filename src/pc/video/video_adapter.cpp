@@ -137,8 +137,10 @@ void VideoAdapter::set_active_page(uint8_t page) {
 void VideoAdapter::set_cursor(uint8_t page, uint8_t column, uint8_t row) {
   cursor_[page & 7] = CursorPosition{column, row};
   if ((page & 7) == active_page_) update_cursor_location_registers();
-  memory_.write8(kBdaCursors + 2 * (page & 7), column);
-  memory_.write8(kBdaCursors + 2 * (page & 7) + 1, row);
+  // Straight into the BIOS data area's RAM: each printed character moves it.
+  uint8_t* bda_cursor = memory_.ram() + kBdaCursors + 2 * (page & 7);
+  bda_cursor[0] = column;
+  bda_cursor[1] = row;
 }
 
 void VideoAdapter::set_cursor_shape(uint8_t start, uint8_t end) {

@@ -76,6 +76,14 @@ class VideoAdapter final : public DisplayMemory {
   // window read 0xFF and ignore writes, as an undecoded bus does.
   uint8_t read_display(uint32_t offset) override;
   void write_display(uint32_t offset, uint8_t value) override;
+  // A pixel write of the drawing code in the bit-plane modes, without the
+  // ports: what reading `offset` (loading the latches) and then writing
+  // `mask` there does twice in write mode 0 with rotate count 0, first with
+  // map mask or_planes and the OR function, then with map mask xor_planes
+  // and exclusive-or (set/reset and the bit mask applied as usual). The
+  // map mask and function registers are not changed. False, and nothing
+  // done, when the adapter is not in write mode 0 of a planar mode.
+  bool or_then_xor_planes(uint32_t offset, uint8_t mask, uint8_t or_planes, uint8_t xor_planes);
 
   // --- I/O ports (video_adapter_ports.cpp) --------------------------------
   // True for the ports the adapter decodes (0x3B4/5, 0x3BA, 0x3C0-0x3CF,
@@ -124,6 +132,24 @@ class VideoAdapter final : public DisplayMemory {
   // colour attr (bit 7: exclusive-or into the glyph pixels, leaving the rest;
   // otherwise the rest of the cell becomes colour 0).
   void write_chars(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count, bool keep_attribute);
+  // chars[0] to chars[n - 1] from the cursor on, each as write_chars with a
+  // count of 1 at its own cell would write it (the attribute written); the
+  // cursor does not move. A run of printed text goes in at once.
+  void write_text(uint8_t page, const uint8_t* chars, unsigned n, uint8_t attr);
+  // write_chars with a count of 1 and the attribute written: every printed
+  // character, so a text mode's cell is stored here at once.
+  void write_char(uint8_t page, uint8_t ch, uint8_t attr) {
+    const VideoMode& m = *mode_;
+    const CursorPosition pos = cursor_[page & 7];
+    const unsigned index = unsigned(pos.row) * m.columns + pos.column;
+    if (!m.is_text() || !page_exists(page) || index >= unsigned(m.columns) * m.rows) {
+      write_chars(page, ch, attr, 1, false);
+      return;
+    }
+    uint8_t* cell = &store_->text[page_base(page) + index * 2];
+    cell[0] = ch;
+    cell[1] = attr;
+  }
   // Teletype output on the active page: 7 rings the bell, 8 moves left, 10
   // moves down (scrolling at the bottom), 13 to column 0; anything else is
   // written (text: keeping the cell's attribute unless write_attribute;

@@ -100,4 +100,24 @@ void VideoAdapter::planar_write(uint32_t offset, uint8_t value) {
   }
 }
 
+// With the function OR, a plane's new byte is latch | (data & bit mask);
+// with exclusive-or, latch ^ (data & bit mask). The second read leaves the
+// latches holding the planes as the first write left them.
+bool VideoAdapter::or_then_xor_planes(uint32_t offset, uint8_t mask, uint8_t or_planes, uint8_t xor_planes) {
+  if (!mode_->is_planar() || (graphics_[kGcMode] & 3) != 0) return false;
+  if (offset >= kPlaneBytes) return true;  // no latch loaded, no byte written
+  const uint8_t enable = graphics_[kGcEnableSetReset];
+  const uint8_t set_reset = graphics_[kGcSetReset];
+  const uint8_t bit_mask = graphics_[kGcBitMask];
+  for (unsigned p = 0; p < 4; ++p) {
+    const uint8_t data = ((enable >> p) & 1) ? (((set_reset >> p) & 1) ? 0xFF : 0x00) : mask;
+    const auto bits = uint8_t(data & bit_mask);
+    uint8_t& b = store_->planes[p][offset];
+    if ((or_planes >> p) & 1) b = uint8_t(b | bits);
+    latch_[p] = b;
+    if ((xor_planes >> p) & 1) b = uint8_t(b ^ bits);
+  }
+  return true;
+}
+
 }  // namespace kvo

@@ -104,10 +104,17 @@ void VideoAdapter::fill_cell_row(uint8_t page, unsigned row, unsigned left, unsi
                                  uint8_t fill) {
   const VideoMode& m = *mode_;
   if (m.is_text()) {
+    // The first cell, then copies of what is done, doubling: every scroll
+    // blanks a row.
     uint8_t* cell = &store_->text[page_base(page) + (row * m.columns + left) * 2];
-    for (unsigned i = 0; i < width; ++i) {
-      cell[2 * i] = 0x20;
-      cell[2 * i + 1] = fill;
+    if (width == 0) return;
+    cell[0] = 0x20;
+    cell[1] = fill;
+    const unsigned bytes = width * 2;
+    for (unsigned done = 2; done < bytes;) {
+      const unsigned n = done < bytes - done ? done : bytes - done;
+      std::memcpy(cell + done, cell, n);
+      done += n;
     }
     return;
   }
@@ -152,6 +159,25 @@ void VideoAdapter::write_chars(uint8_t page, uint8_t ch, uint8_t attr, uint16_t 
     return;
   }
   for (unsigned i = 0; i < n; ++i, ++index) draw_glyph(page, index % m.columns, index / m.columns, ch, attr);
+}
+
+void VideoAdapter::write_text(uint8_t page, const uint8_t* chars, unsigned n, uint8_t attr) {
+  if (!page_exists(page)) return;
+  const VideoMode& m = *mode_;
+  const CursorPosition pos = cursor_[page & 7];
+  const unsigned cells = unsigned(m.columns) * m.rows;
+  unsigned index = unsigned(pos.row) * m.columns + pos.column;
+  if (index >= cells) return;
+  if (n > cells - index) n = cells - index;
+  if (m.is_text()) {
+    uint8_t* cell = &store_->text[page_base(page) + index * 2];
+    for (unsigned i = 0; i < n; ++i) {
+      cell[2 * i] = chars[i];
+      cell[2 * i + 1] = attr;
+    }
+    return;
+  }
+  for (unsigned i = 0; i < n; ++i, ++index) draw_glyph(page, index % m.columns, index / m.columns, chars[i], attr);
 }
 
 // The glyph's pixels in the colour's low bits; the rest of the cell becomes
