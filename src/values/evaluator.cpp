@@ -38,17 +38,24 @@ class Nesting {
 };
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
-// The bytes are put together in one register first: built byte by byte on
-// the host stack they cost a stalled load.
-[[gnu::always_inline]] inline void pending_operand_bytes(uint8_t (&bytes)[6], Number n, uint8_t op_code) {
+// The bytes are put together in one register and stored from it: built
+// byte by byte on the host stack they cost a stalled load. Written here
+// rather than through set_bytes so that the store stays inline in the
+// expression's own code.
+[[gnu::always_inline]] inline void store_pending_operand(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
   const uint64_t packed = uint64_t(op_code) | uint64_t(n.exponent) << 8 | uint64_t(n.word) << 16;
+  if (WriteTracker::within_block(at, 6)) [[likely]] {
+    std::memcpy(mem.base() + at, &packed, 6);
+    mem.writes().note_within_block(at, 6);
+    return;
+  }
+  uint8_t bytes[6];
   std::memcpy(bytes, &packed, 6);
+  mem.set_bytes(at, bytes);
 }
 [[gnu::always_inline]] inline void push_number(Interpreter& in, Number n, uint8_t op_code) {
-  uint8_t bytes[6];
-  pending_operand_bytes(bytes, n, op_code);
   in.sp = moved_stack_pointer(in.sp, -6);
-  in.mem.set_bytes(uint16_t(in.sp), bytes);
+  store_pending_operand(in.mem, uint16_t(in.sp), n, op_code);
 }
 [[gnu::always_inline]] inline Number pop_number(Interpreter& in) {
   const uint16_t at = uint16_t(in.sp);
@@ -295,19 +302,20 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
   return v;
 }
 
+// The right operand's room check failed with its left operand pending.
+[[noreturn, gnu::noinline, gnu::cold]] void no_room_for_operand(Interpreter& in, uint32_t pushed) {
+  in.sp = pushed;
+  signal_error(err::kNoRoom);
+}
+
 // The pending operand of a fused step: written below the stack pointer as
 // push_number writes it, then read back at once (the right operand, a
 // variable or a constant, writes nothing), so only the bytes and the room
 // check made with the lower stack pointer remain.
-inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
+[[gnu::always_inline]] inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
   const uint32_t pushed = moved_stack_pointer(in.sp, -6);
-  uint8_t bytes[6];
-  pending_operand_bytes(bytes, left, op_code);
-  in.mem.set_bytes(uint16_t(pushed), bytes);
-  if (uint32_t(in.ws.heap_top()) + 512 >= pushed) [[unlikely]] {
-    in.sp = pushed;
-    signal_error(err::kNoRoom);
-  }
+  store_pending_operand(in.mem, uint16_t(pushed), left, op_code);
+  if (uint32_t(in.ws.heap_top()) + 512 >= pushed) [[unlikely]] no_room_for_operand(in, pushed);
 }
 
 // An element's room check and its array's, before the subscript (whose
@@ -322,22 +330,11 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
 
 // The steps, with the memory effects of evaluating the text: the room check
 // before each operand, the pending operands pushed and popped. Leaves pos
-// after the expression.
-[[gnu::noinline]] Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  // Only text operands look at the nesting depth: the expression itself
-  // counts one, as evaluate() does. An error leaves the count as the
-  // evaluator's own unwinding leaves it.
-  const uint32_t depth = in.expression_depth + 1;
-  struct Running {
-    Interpreter& in;
-    CompiledExpression& entry;
-    uint32_t depth;
-    ~Running() {
-      in.expression_depth = depth;
-      --entry.running;
-    }
-  } running{in, entry, depth - 1};
-  ++entry.running;
+// after the expression. Only text operands look at the nesting depth (the
+// expression itself counts one, as evaluate() does) or can run the entry
+// again from an FN body, so only then is the run counted, and an error
+// leaves the count as the evaluator's own unwinding leaves it.
+Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint32_t depth) {
   BasicMemory& mem = in.mem;
   Number left;
   StringRef string;
@@ -429,6 +426,56 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
   return entry.is_string ? Value::of(string) : Value::of(left);
 }
 
+[[gnu::noinline]] Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t depth = in.expression_depth + 1;
+  if (entry.resume_count == 0) return run_steps(in, entry, pos, depth);
+  struct Running {
+    Interpreter& in;
+    CompiledExpression& entry;
+    uint32_t depth;
+    ~Running() {
+      in.expression_depth = depth;
+      --entry.running;
+    }
+  } running{in, entry, depth - 1};
+  ++entry.running;
+  return run_steps(in, entry, pos, depth);
+}
+
+// A lone operand step's value, and a fused apply step's right operand.
+[[gnu::always_inline]] inline Number operand_value(const BasicMemory& mem, const ExpressionStep& s) {
+  switch (s.kind) {
+    case ExpressionStep::kRealVariable: return load_number(mem, s.address);
+    case ExpressionStep::kIntegerVariable: return int_value(int32_t(mem.dword(s.address)));
+    default: return s.value;
+  }
+}
+[[gnu::always_inline]] inline Number applied_value(const BasicMemory& mem, const ExpressionStep& s) {
+  switch (s.kind) {
+    case ExpressionStep::kApplyRealVariable: return load_number(mem, s.address);
+    case ExpressionStep::kApplyIntegerVariable: return int_value(int32_t(mem.dword(s.address)));
+    default: return s.value;
+  }
+}
+
+// The steps of a shaped entry (see ExpressionShape), with the loop's
+// memory effects and no loop.
+[[gnu::always_inline]] inline Number run_shape(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
+  check_stack_room(in);
+  const Number left = operand_value(in.mem, entry.steps[0]);
+  const uint16_t end = entry.end;
+  if (entry.shape == ExpressionShape::kOperand) {
+    pos = end;
+    return left;
+  }
+  const ExpressionStep& s = entry.steps[1];
+  const uint8_t op = s.op, code = s.code;
+  write_pending_operand(in, left, code);
+  const Number result = apply_binary(op, code, left, applied_value(in.mem, s));
+  pos = end;
+  return result;
+}
+
 // Whether the entry's steps may run now: decoded in this epoch, with room
 // for its nesting, and the stack far enough above its text that the pending
 // operands cannot land on it.
@@ -456,8 +503,17 @@ bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t p
 Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   CompiledExpression& entry = in.expressions.slot(pos);
   const uint32_t epoch = in.mem.writes().epoch();
-  if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
-  return evaluate_and_decode(in, entry, pos, epoch);
+  if (!runnable(in, entry, pos, epoch)) [[unlikely]] return evaluate_and_decode(in, entry, pos, epoch);
+  if (entry.shape != ExpressionShape::kSteps) return Value::of(run_shape(in, entry, pos));
+  return run_expression(in, entry, pos);
+}
+
+// evaluate_number() for all but shaped entries: kept out of line, so that
+// the shaped path needs few registers.
+[[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
+  if (in.caches.enabled() && is_cached_text(pos, in.sp)) return numeric(evaluate_with_cache(in, pos));
+  Nesting nesting(in);
+  return numeric(binary_expression(in, pos, 0));
 }
 
 }  // namespace
@@ -501,7 +557,13 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
   return binary_expression(in, pos, 0);
 }
 
-Number evaluate_number(Interpreter& in, uint16_t& pos) { return numeric(evaluate(in, pos)); }
+Number evaluate_number(Interpreter& in, uint16_t& pos) {
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) [[unlikely]] return number_from_steps_or_text(in, pos);
+  const CompiledExpression& entry = in.expressions.slot(pos);
+  if (!runnable(in, entry, pos, in.mem.writes().epoch()) || entry.shape == ExpressionShape::kSteps) [[unlikely]]
+    return number_from_steps_or_text(in, pos);
+  return run_shape(in, entry, pos);
+}
 int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
 StringRef evaluate_string(Interpreter& in, uint16_t& pos) {
   const Value v = evaluate(in, pos);

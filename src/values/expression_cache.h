@@ -103,6 +103,11 @@ struct ResumePoint {
   std::array<ResumeFrame, kMaxFrames> frames;
 };
 
+// The commonest expressions, run without the step loop: one operand (a
+// variable or constant, steps[0]), or one operand and one binary operator
+// applied to a variable or constant (steps[0] and a fused apply in steps[1]).
+enum class ExpressionShape : uint8_t { kSteps, kOperand, kOperandOperator };
+
 struct CompiledExpression {
   static constexpr int kMaxSteps = 24;
   static constexpr int kMaxResumePoints = 3;
@@ -117,6 +122,7 @@ struct CompiledExpression {
   uint8_t resume_count = 0;
   bool compiled = false;
   bool is_string = false;  // the result
+  ExpressionShape shape = ExpressionShape::kSteps;
   // Runs of the entry under way (an FN in a text operand may come back to
   // it): a running entry is not decoded again.
   uint16_t running = 0;

@@ -460,6 +460,23 @@ class ExpressionDecoder {
   int max_pending_bytes_ = 0;
 };
 
+bool is_lone_operand(ExpressionStep::Kind kind) {
+  return kind == ExpressionStep::kRealVariable || kind == ExpressionStep::kIntegerVariable ||
+         kind == ExpressionStep::kConstant;
+}
+bool is_fused_apply(ExpressionStep::Kind kind) {
+  return kind == ExpressionStep::kApplyRealVariable || kind == ExpressionStep::kApplyIntegerVariable ||
+         kind == ExpressionStep::kApplyConstant;
+}
+
+ExpressionShape shape_of(const CompiledExpression& entry) {
+  if (entry.is_string || entry.step_count == 0 || !is_lone_operand(entry.steps[0].kind))
+    return ExpressionShape::kSteps;
+  if (entry.step_count == 1) return ExpressionShape::kOperand;
+  if (entry.step_count == 2 && is_fused_apply(entry.steps[1].kind)) return ExpressionShape::kOperandOperator;
+  return ExpressionShape::kSteps;
+}
+
 }  // namespace
 
 void decode_expression(const Interpreter& in, CompiledExpression& entry, uint16_t text, uint16_t end) {
@@ -475,6 +492,7 @@ void decode_expression(const Interpreter& in, CompiledExpression& entry, uint16_
   bool is_string = false;
   entry.compiled = decoder.expression(pos, 0, 0, is_string) && pos == end;
   entry.is_string = is_string;
+  entry.shape = shape_of(entry);
   // A lone text operand gains nothing.
   if (entry.step_count == 1 && entry.steps[0].kind == ExpressionStep::kTextOperand) entry.compiled = false;
   // The text up to the byte that ended it (not round the end of memory).
