@@ -95,37 +95,61 @@ void check_dimensioned(const Interpreter& in, VariableRef array) {
   if (in.mem.byte(array.address) == 0) signal_error(err::kArray);
 }
 
-VariableRef single_subscript_element(const Interpreter& in, VariableRef array, int32_t subscript_value) {
-  const BasicMemory& mem = in.mem;
-  const uint16_t descriptor = array.address;
+int dimension_count(const Interpreter& in, VariableRef array) {
+  const int dimensions = in.mem.byte(array.address);
+  if (dimensions == 0) signal_error(err::kArray);
+  return dimensions;
+}
+
+uint32_t add_subscript(const Interpreter& in, VariableRef array, int dimension, int32_t subscript_value,
+                       uint32_t index) {
   const uint16_t subscript = uint16_t(subscript_value);
-  if (subscript >= mem.word(size_address(descriptor, 0))) signal_error(err::kSubscript);
-  const int dimensions = mem.byte(descriptor);
-  if (dimensions != 1) signal_error(err::kMissingComma);
-  const uint32_t offset = subscript * element_size(array.type);
-  return {uint16_t(size_address(descriptor, 1) + offset), array.type};
+  const uint16_t size = in.mem.word(size_address(array.address, dimension));
+  if (subscript >= size) signal_error(err::kSubscript);
+  return (index * size + subscript) & 0xFFFF;
+}
+
+VariableRef element_at(VariableRef array, int dimensions, uint32_t index) {
+  const uint32_t offset = index * element_size(array.type);
+  return {uint16_t(size_address(array.address, dimensions) + offset), array.type};
+}
+
+void wrong_subscript_count(int count, int dimensions) {
+  signal_error(count < dimensions ? err::kMissingComma : err::kMissingBracket);
+}
+
+VariableRef element_of(const Interpreter& in, VariableRef array, int dimensions, const int32_t* subscripts,
+                       int count) {
+  const int checked = count < dimensions ? count : dimensions;
+  uint32_t index = 0;
+  for (int i = 0; i < checked; ++i) index = add_subscript(in, array, i, subscripts[i], index);
+  if (count != dimensions) wrong_subscript_count(count, dimensions);
+  return element_at(array, dimensions, index);
+}
+
+VariableRef element_of(const Interpreter& in, VariableRef array, const int32_t* subscripts, int count) {
+  return element_of(in, array, dimension_count(in, array), subscripts, count);
+}
+
+VariableRef single_subscript_element(const Interpreter& in, VariableRef array, int32_t subscript) {
+  const uint32_t index = add_subscript(in, array, 0, subscript, 0);
+  if (in.mem.byte(array.address) != 1) signal_error(err::kMissingComma);
+  return element_at(array, 1, index);
 }
 
 VariableRef element_reference(Interpreter& in, VariableRef array, uint16_t& pos) {
-  const BasicMemory& mem = in.mem;
-  const uint16_t descriptor = array.address;
-  const int dimensions = mem.byte(descriptor);
-  if (dimensions == 0) signal_error(err::kArray);
+  const int dimensions = dimension_count(in, array);
   ++pos;
   uint32_t index = 0;
   for (int i = 0; i < dimensions; ++i) {
-    const uint16_t subscript = uint16_t(evaluate_integer(in, pos));
-    const uint16_t size = mem.word(size_address(descriptor, i));
-    if (subscript >= size) signal_error(err::kSubscript);
-    index = (index * size + subscript) & 0xFFFF;
+    index = add_subscript(in, array, i, evaluate_integer(in, pos), index);
     if (i + 1 < dimensions) {
       expect_comma(in, pos);
     } else {
       expect_close_bracket(in, pos);
     }
   }
-  const uint32_t offset = index * element_size(array.type);
-  return {uint16_t(size_address(descriptor, dimensions) + offset), array.type};
+  return element_at(array, dimensions, index);
 }
 
 void dim_statement(Interpreter& in, uint16_t& pos) {

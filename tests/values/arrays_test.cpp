@@ -201,5 +201,71 @@ TEST_F(ArraysTest, ElementsInCachedTextActAsWithoutCaches) {
   }
 }
 
+// element_of on subscripts already evaluated finds the element that the
+// text finds, with the same error, and the element lies where the
+// row-major layout puts it.
+TEST_F(ArraysTest, ElementOfEvaluatedSubscriptsIsElementReference) {
+  dim("A%(3,4),R(2,1,2),S$(5),Q(1)");
+  const struct {
+    const char* array;
+    std::vector<int32_t> subscripts;
+    int error;
+  } cases[] = {
+      {"A%", {2, 3}, kNoError},          {"A%", {3, 4}, kNoError},
+      {"A%", {0, 0}, kNoError},          {"R", {2, 1, 2}, kNoError},
+      {"R", {1, 0, 1}, kNoError},        {"S$", {5}, kNoError},
+      {"S$", {65536 + 4}, kNoError},     // the low 16 bits
+      {"A%", {4, 0}, err::kSubscript},   {"A%", {0, 5}, err::kSubscript},
+      {"A%", {-1, 0}, err::kSubscript},  {"A%", {1}, err::kMissingComma},
+      {"A%", {9}, err::kSubscript},      // checked before the count
+      {"A%", {1, 2, 3}, err::kMissingBracket},
+      {"A%", {1, 7, 3}, err::kSubscript}, {"R", {1, 1}, err::kMissingComma},
+      {"S$", {1, 1}, err::kMissingBracket},
+  };
+  for (const auto& c : cases) {
+    std::string text = std::string(c.array) + "(";
+    for (size_t i = 0; i < c.subscripts.size(); ++i) text += (i ? "," : "") + std::to_string(c.subscripts[i]);
+    text += ")";
+    SCOPED_TRACE(text);
+    pos = put(text);
+    const Lookup array = find_name(in, pos);
+    ASSERT_TRUE(array.found() && array.is_array);
+    VariableRef by_text{}, by_value{};
+    const uint16_t at = pos;
+    EXPECT_EQ(error_of([&] { by_text = element_reference(in, array.ref, pos); }), c.error);
+    EXPECT_EQ(error_of([&] {
+                by_value = element_of(in, array.ref, c.subscripts.data(), int(c.subscripts.size()));
+              }), c.error);
+    if (c.error != kNoError) continue;
+    EXPECT_EQ(by_value.address, by_text.address);
+    EXPECT_EQ(by_value.type, array.ref.type);
+    EXPECT_EQ(mem().byte(pos - 1), ')');
+    EXPECT_GT(pos, at);
+  }
+  // A%(I,J) is element 5 * I + J after the descriptor 02 04 00 05 00.
+  pos = put("A%(");
+  const VariableRef a = find_name(in, pos).ref;
+  const int32_t two_three[] = {2, 3};
+  EXPECT_EQ(element_of(in, a, two_three, 2).address, a.address + 5 + 13 * 4);
+}
+
+TEST_F(ArraysTest, ElementOfChecksTheArray) {
+  EXPECT_EQ(let_error("U(1)=0"), err::kArray);  // leaves U( undimensioned
+  pos = put("U(");
+  const VariableRef u = find_name(in, pos).ref;
+  const int32_t one[] = {1};
+  EXPECT_EQ(error_of([&] { element_of(in, u, one, 1); }), err::kArray);
+  // Given the count read before the subscripts, the count read now is not
+  // looked at, as element_reference reads it once.
+  dim("V(3)");
+  pos = put("V(");
+  const VariableRef v = find_name(in, pos).ref;
+  mem().set_byte(v.address, 0);
+  EXPECT_EQ(element_of(in, v, 1, one, 1).address, v.address + 3 + 5);
+  // Each size is read when its subscript is added.
+  mem().set_word(v.address + 1, 1);
+  EXPECT_EQ(error_of([&] { element_of(in, v, 1, one, 1); }), err::kSubscript);
+}
+
 }  // namespace
 }  // namespace kvo::test
