@@ -328,6 +328,28 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
   return load_numeric(in, single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(subscript)));
 }
 
+// An element whose array has another number of dimensions than the text
+// has subscripts, read from the text as the evaluator reads it (which ends
+// in "Missing ," or "Missing )" once the subscripts the text reads have been
+// read). Counted as a run of the entry, since its subscripts may use the
+// expression cache.
+[[gnu::noinline]] Number element_from_text(Interpreter& in, CompiledExpression& entry, const ExpressionStep& s,
+                                           uint32_t depth) {
+  struct Restore {
+    Interpreter& in;
+    CompiledExpression& entry;
+    uint32_t depth;
+    ~Restore() {
+      in.expression_depth = depth;
+      --entry.running;
+    }
+  } restore{in, entry, in.expression_depth};
+  ++entry.running;
+  in.expression_depth = depth + s.depth;
+  uint16_t at = uint16_t(s.value.word);
+  return load_numeric(in, element_reference(in, VariableRef{s.address, s.code}, at));
+}
+
 // The steps, with the memory effects of evaluating the text: the room check
 // before each operand, the pending operands pushed and popped. Leaves pos
 // after the expression. Only text operands look at the nesting depth (the
@@ -338,6 +360,9 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
   BasicMemory& mem = in.mem;
   Number left;
   StringRef string;
+  // The element with several subscripts under way (the decoder nests none).
+  int dimensions = 0;
+  uint32_t index = 0;
   const ExpressionStep* s = entry.steps.data();
   for (const ExpressionStep* const last = s + entry.step_count; s != last; ++s) {
     switch (s->kind) {
@@ -419,6 +444,21 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
       case ExpressionStep::kElementOfConstant:
         begin_element(in, *s);
         left = element_value(in, *s, s->value);
+        break;
+      case ExpressionStep::kElementsBegin:
+        check_stack_room(in);
+        dimensions = dimension_count(in, VariableRef{s->address, s->code});
+        index = 0;
+        if (dimensions != s->op) [[unlikely]] {
+          left = element_from_text(in, entry, *s, depth);
+          s = entry.steps.data() + s->end;
+        }
+        break;
+      case ExpressionStep::kSubscript:
+        index = add_subscript(in, VariableRef{s->address, s->code}, s->op, to_int32(left), index);
+        break;
+      case ExpressionStep::kElementsEnd:
+        left = load_numeric(in, element_at(VariableRef{s->address, s->code}, dimensions, index));
         break;
     }
   }

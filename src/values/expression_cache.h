@@ -65,6 +65,15 @@ struct ExpressionStep {
     kElementOfRealVariable,
     kElementOfIntegerVariable,
     kElementOfConstant,
+    // Elements with op subscripts (two or more), as element_reference
+    // takes them: the room check and the dimension count before the first
+    // subscript; after each subscript (dimension op) its check; then the
+    // element. When the count is not op, the element is read from the text
+    // at value.word (its '('), at nesting depth offset depth, to raise the
+    // error the text raises, and the run goes on after the step numbered end.
+    kElementsBegin,
+    kSubscript,
+    kElementsEnd,
   };
   Kind kind = kConstant;
   uint8_t op = 0;
@@ -109,7 +118,7 @@ struct ResumePoint {
 enum class ExpressionShape : uint8_t { kSteps, kOperand, kOperandOperator };
 
 struct CompiledExpression {
-  static constexpr int kMaxSteps = 24;
+  static constexpr int kMaxSteps = 40;
   static constexpr int kMaxResumePoints = 3;
   uint32_t epoch = 0;  // 0: empty; entries with compiled false remember a failed try
   uint16_t text = 0;

@@ -381,26 +381,78 @@ class ExpressionDecoder {
     }
   }
 
-  // An element with one subscript, not followed by binary indirection. The
-  // subscript holds no text operand (the element is one itself then).
+  // An element, not followed by binary indirection. The subscripts hold no
+  // text operand (the element is one itself then), nor another element
+  // with several subscripts.
   bool element(uint16_t& pos, const NameCacheEntry& array, uint8_t depth) {
     const BasicMemory& mem = in_.mem;
-    pos = uint16_t(array.end + 1);  // after the '('
+    const uint16_t bracket = array.end;
+    pos = uint16_t(bracket + 1);  // after the '('
     const uint8_t begin = out_.step_count;
     if (!emit(make_step(ExpressionStep::kElementBegin, 0, array.type, 0, array.value))) return false;
     note_depth(depth + 1);
     ++text_operands_barred_;
-    bool is_string = false;
-    const bool subscript = expression(pos, 0, uint8_t(depth + 1), is_string);
+    const bool subscript = numeric_subscript(pos, depth);
     --text_operands_barred_;
-    if (!subscript || is_string) return false;
+    if (!subscript) return false;
     skip_spaces(mem, pos);
+    if (mem.byte(pos) == ',') return several_subscripts(pos, array, depth, begin, bracket);
     if (mem.byte(pos) != ')') return false;
     ++pos;
-    const uint8_t after = mem.byte(after_spaces(mem, pos));
-    if (after == '?' || after == '!') return false;
+    if (followed_by_indirection(pos)) return false;
     if (fuse_element(begin)) return true;
     return emit(make_step(ExpressionStep::kElementEnd, 0, array.type, 0, array.value));
+  }
+
+  bool numeric_subscript(uint16_t& pos, uint8_t depth) {
+    bool is_string = false;
+    return expression(pos, 0, uint8_t(depth + 1), is_string) && !is_string;
+  }
+
+  bool followed_by_indirection(uint16_t pos) const {
+    const uint8_t after = in_.mem.byte(after_spaces(in_.mem, pos));
+    return after == '?' || after == '!';
+  }
+
+  // The rest of an element whose first subscript has been decoded after
+  // its begin step, pos on the comma after it.
+  bool several_subscripts(uint16_t& pos, const NameCacheEntry& array, uint8_t depth, uint8_t begin,
+                          uint16_t bracket) {
+    if (in_elements_ != 0) return false;
+    for (uint8_t i = uint8_t(begin + 1); i < out_.step_count; ++i)
+      if (out_.steps[i].kind == ExpressionStep::kElementsBegin) return false;  // in the first subscript
+    const BasicMemory& mem = in_.mem;
+    ExpressionStep& first = out_.steps[begin];
+    first.kind = ExpressionStep::kElementsBegin;
+    first.depth = depth;
+    first.value = Number{bracket, 0};
+    ++in_elements_;
+    ++text_operands_barred_;
+    bool decoded = true;
+    uint8_t count = 1;
+    for (;;) {
+      if (!emit(make_step(ExpressionStep::kSubscript, uint8_t(count - 1), array.type, 0, array.value))) break;
+      skip_spaces(mem, pos);
+      if (mem.byte(pos) == ')') break;
+      if (mem.byte(pos) != ',' || count == 255) {
+        decoded = false;
+        break;
+      }
+      ++pos;
+      ++count;
+      if (!numeric_subscript(pos, depth)) {
+        decoded = false;
+        break;
+      }
+    }
+    --text_operands_barred_;
+    --in_elements_;
+    if (!decoded || mem.byte(pos) != ')') return false;
+    ++pos;
+    if (followed_by_indirection(pos)) return false;
+    out_.steps[begin].op = count;
+    out_.steps[begin].end = out_.step_count;
+    return emit(make_step(ExpressionStep::kElementsEnd, 0, array.type, 0, array.value));
   }
 
   // Begin, a lone variable or constant, end: one step.
@@ -456,6 +508,7 @@ class ExpressionDecoder {
   std::array<ResumeFrame, ResumePoint::kMaxFrames> frames_{};
   int frame_count_ = 0;
   int text_operands_barred_ = 0;
+  int in_elements_ = 0;  // elements with several subscripts being decoded
   int pending_bytes_ = 0;
   int max_pending_bytes_ = 0;
 };
