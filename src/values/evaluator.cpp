@@ -302,6 +302,19 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
   return v;
 }
 
+// check_stack_room's test, kept inline on the decoded paths (the room
+// check before every operand), for a stack pointer sp.
+[[gnu::always_inline]] inline bool stack_room_below(const Interpreter& in, uint32_t sp) {
+  return uint32_t(in.ws.heap_top()) + 512 < sp;
+}
+// load_number, kept inline there too.
+[[gnu::always_inline]] inline Number real_slot(const BasicMemory& mem, uint16_t at) {
+  return Number{mem.dword(at), mem.byte(uint16_t(at + 4))};
+}
+[[gnu::always_inline]] inline void operand_room_check(const Interpreter& in) {
+  if (!stack_room_below(in, in.sp)) [[unlikely]] signal_error(err::kNoRoom);
+}
+
 // The right operand's room check failed with its left operand pending.
 [[noreturn, gnu::noinline, gnu::cold]] void no_room_for_operand(Interpreter& in, uint32_t pushed) {
   in.sp = pushed;
@@ -315,7 +328,7 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
 [[gnu::always_inline]] inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
   const uint32_t pushed = moved_stack_pointer(in.sp, -6);
   store_pending_operand(in.mem, uint16_t(pushed), left, op_code);
-  if (uint32_t(in.ws.heap_top()) + 512 >= pushed) [[unlikely]] no_room_for_operand(in, pushed);
+  if (!stack_room_below(in, pushed)) [[unlikely]] no_room_for_operand(in, pushed);
 }
 
 // An element's room check and its array's, before the subscript (whose
@@ -482,38 +495,58 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
   return run_steps(in, entry, pos, depth);
 }
 
-// A lone operand step's value, and a fused apply step's right operand.
-[[gnu::always_inline]] inline Number operand_value(const BasicMemory& mem, const ExpressionStep& s) {
+// A chain's first operand, after its room check (and its array's). The
+// elements are out of line, to leave the variables and constants a short
+// path.
+[[gnu::noinline]] Number chain_element(const Interpreter& in, const ExpressionStep& s) {
+  begin_element(in, s);
   switch (s.kind) {
-    case ExpressionStep::kRealVariable: return load_number(mem, s.address);
-    case ExpressionStep::kIntegerVariable: return int_value(int32_t(mem.dword(s.address)));
-    default: return s.value;
+    case ExpressionStep::kElementOfRealVariable: return element_value(in, s, load_number(in.mem, s.end));
+    case ExpressionStep::kElementOfIntegerVariable:
+      return element_value(in, s, int_value(int32_t(in.mem.dword(s.end))));
+    default: return element_value(in, s, s.value);
   }
 }
+[[gnu::always_inline]] inline Number chain_operand(const Interpreter& in, const ExpressionStep& s) {
+  const BasicMemory& mem = in.mem;
+  switch (s.kind) {
+    case ExpressionStep::kRealVariable: operand_room_check(in); return real_slot(mem, s.address);
+    case ExpressionStep::kIntegerVariable: operand_room_check(in); return int_value(int32_t(mem.dword(s.address)));
+    case ExpressionStep::kConstant: operand_room_check(in); return s.value;
+    default: return chain_element(in, s);
+  }
+}
+// A fused apply step's right operand.
 [[gnu::always_inline]] inline Number applied_value(const BasicMemory& mem, const ExpressionStep& s) {
   switch (s.kind) {
-    case ExpressionStep::kApplyRealVariable: return load_number(mem, s.address);
+    case ExpressionStep::kApplyRealVariable: return real_slot(mem, s.address);
     case ExpressionStep::kApplyIntegerVariable: return int_value(int32_t(mem.dword(s.address)));
     default: return s.value;
   }
 }
 
-// The steps of a shaped entry (see ExpressionShape), with the loop's
-// memory effects and no loop.
+// The steps of a chain (see ExpressionShape), with the general loop's
+// memory effects and none of its dispatch. One operator, the commonest
+// chain, takes no loop.
+[[gnu::always_inline]] inline Number apply_fused(Interpreter& in, const ExpressionStep& s, Number left) {
+  write_pending_operand(in, left, s.code);
+  return apply_binary(s.op, s.code, left, applied_value(in.mem, s));
+}
+// The operators after the first of a longer chain, out of line so that the
+// short chains keep their code small enough to be inlined whole.
+[[gnu::noinline]] Number apply_chain_rest(Interpreter& in, const CompiledExpression& entry, Number left) {
+  for (uint8_t i = 2; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
+  return left;
+}
 [[gnu::always_inline]] inline Number run_shape(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
-  check_stack_room(in);
-  const Number left = operand_value(in.mem, entry.steps[0]);
-  const uint16_t end = entry.end;
-  if (entry.shape == ExpressionShape::kOperand) {
-    pos = end;
-    return left;
+  Number left = chain_operand(in, entry.steps[0]);
+  const uint8_t count = entry.step_count;
+  if (count > 1) {
+    left = apply_fused(in, entry.steps[1], left);
+    if (count > 2) left = apply_chain_rest(in, entry, left);
   }
-  const ExpressionStep& s = entry.steps[1];
-  const uint8_t op = s.op, code = s.code;
-  write_pending_operand(in, left, code);
-  const Number result = apply_binary(op, code, left, applied_value(in.mem, s));
-  pos = end;
-  return result;
+  pos = entry.end;
+  return left;
 }
 
 // Whether the entry's steps may run now: decoded in this epoch, with room
@@ -543,17 +576,14 @@ bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t p
 Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   CompiledExpression& entry = in.expressions.slot(pos);
   const uint32_t epoch = in.mem.writes().epoch();
-  if (!runnable(in, entry, pos, epoch)) [[unlikely]] return evaluate_and_decode(in, entry, pos, epoch);
-  if (entry.shape != ExpressionShape::kSteps) return Value::of(run_shape(in, entry, pos));
-  return run_expression(in, entry, pos);
+  if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
+  return evaluate_and_decode(in, entry, pos, epoch);
 }
 
 // evaluate_number() for all but shaped entries: kept out of line, so that
 // the shaped path needs few registers.
 [[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
-  if (in.caches.enabled() && is_cached_text(pos, in.sp)) return numeric(evaluate_with_cache(in, pos));
-  Nesting nesting(in);
-  return numeric(binary_expression(in, pos, 0));
+  return numeric(evaluate(in, pos));
 }
 
 }  // namespace
@@ -597,13 +627,17 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
   return binary_expression(in, pos, 0);
 }
 
-Number evaluate_number(Interpreter& in, uint16_t& pos) {
+// Flattened: the chains' small reads and writes (memory, write tracker)
+// stay inline whatever the inliner's budget; everything large on the way is
+// out of line by its own attribute.
+[[gnu::flatten]] Number evaluate_number(Interpreter& in, uint16_t& pos) {
   if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) [[unlikely]] return number_from_steps_or_text(in, pos);
   const CompiledExpression& entry = in.expressions.slot(pos);
   if (!runnable(in, entry, pos, in.mem.writes().epoch()) || entry.shape == ExpressionShape::kSteps) [[unlikely]]
     return number_from_steps_or_text(in, pos);
   return run_shape(in, entry, pos);
 }
+
 int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
 StringRef evaluate_string(Interpreter& in, uint16_t& pos) {
   const Value v = evaluate(in, pos);

@@ -112,10 +112,12 @@ struct ResumePoint {
   std::array<ResumeFrame, kMaxFrames> frames;
 };
 
-// The commonest expressions, run without the step loop: one operand (a
-// variable or constant, steps[0]), or one operand and one binary operator
-// applied to a variable or constant (steps[0] and a fused apply in steps[1]).
-enum class ExpressionShape : uint8_t { kSteps, kOperand, kOperandOperator };
+// The commonest expressions, run without the general step loop: a chain
+// of one operand (a variable, a constant, or an element whose subscript is
+// one of those: steps[0]) and binary operators each applied to a variable
+// or constant (fused apply steps, all the others), as in K%+1, A<B or
+// I%+I%+3.
+enum class ExpressionShape : uint8_t { kSteps, kChain };
 
 struct CompiledExpression {
   static constexpr int kMaxSteps = 40;

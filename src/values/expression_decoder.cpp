@@ -513,9 +513,14 @@ class ExpressionDecoder {
   int max_pending_bytes_ = 0;
 };
 
-bool is_lone_operand(ExpressionStep::Kind kind) {
-  return kind == ExpressionStep::kRealVariable || kind == ExpressionStep::kIntegerVariable ||
-         kind == ExpressionStep::kConstant;
+bool is_chain_operand(ExpressionStep::Kind kind) {
+  switch (kind) {
+    case ExpressionStep::kRealVariable: case ExpressionStep::kIntegerVariable: case ExpressionStep::kConstant:
+    case ExpressionStep::kElementOfRealVariable: case ExpressionStep::kElementOfIntegerVariable:
+    case ExpressionStep::kElementOfConstant:
+      return true;
+    default: return false;
+  }
 }
 bool is_fused_apply(ExpressionStep::Kind kind) {
   return kind == ExpressionStep::kApplyRealVariable || kind == ExpressionStep::kApplyIntegerVariable ||
@@ -523,11 +528,11 @@ bool is_fused_apply(ExpressionStep::Kind kind) {
 }
 
 ExpressionShape shape_of(const CompiledExpression& entry) {
-  if (entry.is_string || entry.step_count == 0 || !is_lone_operand(entry.steps[0].kind))
+  if (entry.is_string || entry.step_count == 0 || !is_chain_operand(entry.steps[0].kind))
     return ExpressionShape::kSteps;
-  if (entry.step_count == 1) return ExpressionShape::kOperand;
-  if (entry.step_count == 2 && is_fused_apply(entry.steps[1].kind)) return ExpressionShape::kOperandOperator;
-  return ExpressionShape::kSteps;
+  for (int i = 1; i < entry.step_count; ++i)
+    if (!is_fused_apply(entry.steps[i].kind)) return ExpressionShape::kSteps;
+  return ExpressionShape::kChain;
 }
 
 }  // namespace

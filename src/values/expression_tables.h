@@ -63,7 +63,7 @@ inline Number truth(bool b) { return b ? kTrue : kFalse; }
 // The binary operator at index op on numbers, whatever their kinds
 // (relation: the relation bits of a comparison). Out of line, so that the
 // integer paths of apply_binary stay small.
-Number apply_binary_operator(uint8_t op, uint8_t relation, Number a, Number b);
+[[gnu::noinline]] Number apply_binary_operator(uint8_t op, uint8_t relation, Number a, Number b);
 
 // DIV and MOD of two integers, as int_divide and int_remainder compute
 // them: a zero divisor gives the unsigned quotient &FFFFFFFF and the
