@@ -532,19 +532,21 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
   write_pending_operand(in, left, s.code);
   return apply_binary(s.op, s.code, left, applied_value(in.mem, s));
 }
-// The operators after the first of a longer chain, out of line so that the
-// short chains keep their code small enough to be inlined whole.
-[[gnu::noinline]] Number apply_chain_rest(Interpreter& in, const CompiledExpression& entry, Number left) {
-  for (uint8_t i = 2; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
+// A chain of any length. Flattened, as evaluate_number is.
+[[gnu::noinline, gnu::flatten]] Number run_chain(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
+  Number left = chain_operand(in, entry.steps[0]);
+  for (uint8_t i = 1; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
+  pos = entry.end;
   return left;
 }
-[[gnu::always_inline]] inline Number run_shape(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
-  Number left = chain_operand(in, entry.steps[0]);
-  const uint8_t count = entry.step_count;
-  if (count > 1) {
-    left = apply_fused(in, entry.steps[1], left);
-    if (count > 2) left = apply_chain_rest(in, entry, left);
-  }
+// A short chain: a variable or constant, and at most one operator.
+[[gnu::always_inline]] inline Number run_short_chain(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
+  const ExpressionStep& first = entry.steps[0];
+  operand_room_check(in);
+  Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
+                : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
+                                                                 : first.value;
+  if (entry.step_count == 2) left = apply_fused(in, entry.steps[1], left);
   pos = entry.end;
   return left;
 }
@@ -635,7 +637,8 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
   const CompiledExpression& entry = in.expressions.slot(pos);
   if (!runnable(in, entry, pos, in.mem.writes().epoch()) || entry.shape == ExpressionShape::kSteps) [[unlikely]]
     return number_from_steps_or_text(in, pos);
-  return run_shape(in, entry, pos);
+  if (entry.shape == ExpressionShape::kShortChain) [[likely]] return run_short_chain(in, entry, pos);
+  return run_chain(in, entry, pos);
 }
 
 int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }

@@ -116,8 +116,9 @@ struct ResumePoint {
 // of one operand (a variable, a constant, or an element whose subscript is
 // one of those: steps[0]) and binary operators each applied to a variable
 // or constant (fused apply steps, all the others), as in K%+1, A<B or
-// I%+I%+3.
-enum class ExpressionShape : uint8_t { kSteps, kChain };
+// I%+I%+3. The shortest, a variable or constant with at most one such
+// operator, take the shortest path.
+enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain };
 
 struct CompiledExpression {
   static constexpr int kMaxSteps = 40;

@@ -532,7 +532,10 @@ ExpressionShape shape_of(const CompiledExpression& entry) {
     return ExpressionShape::kSteps;
   for (int i = 1; i < entry.step_count; ++i)
     if (!is_fused_apply(entry.steps[i].kind)) return ExpressionShape::kSteps;
-  return ExpressionShape::kChain;
+  const ExpressionStep::Kind first = entry.steps[0].kind;
+  const bool plain_operand = first == ExpressionStep::kRealVariable || first == ExpressionStep::kIntegerVariable ||
+                             first == ExpressionStep::kConstant;
+  return plain_operand && entry.step_count <= 2 ? ExpressionShape::kShortChain : ExpressionShape::kChain;
 }
 
 }  // namespace
