@@ -199,6 +199,17 @@ StringRef string_literal(Interpreter& in, uint16_t& pos) {
   return {kStringAccumulator, uint8_t(length)};
 }
 
+// A literal with doubled quotes, of length bytes once they are single,
+// from text (after its opening quote), as string_literal copies it.
+StringRef quoted_literal(Interpreter& in, uint16_t text, uint8_t length) {
+  for (uint8_t i = 0; i < length; ++i) {
+    const uint8_t c = in.mem.byte(text++);
+    if (c == kQuote) ++text;
+    in.mem.set_byte(uint16_t(kStringAccumulator + i), c);
+  }
+  return {kStringAccumulator, length};
+}
+
 // A decimal constant in the text, read once per text position while its
 // bytes stay as they are (the reader looks at most two bytes past the end).
 Number numeric_constant(Interpreter& in, uint16_t& pos) {
@@ -415,6 +426,16 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
         mem.copy(kStringAccumulator, s->address, s->code);
         string = {kStringAccumulator, s->code};
         break;
+      case ExpressionStep::kQuotedLiteral:
+        check_stack_room(in);
+        string = quoted_literal(in, s->address, s->code);
+        break;
+      case ExpressionStep::kNullaryFunction: {
+        check_stack_room(in);
+        uint16_t at = s->address;
+        left = call_function(in, s->op, at).number;
+        break;
+      }
       case ExpressionStep::kPushString: push_string(in, string, s->code); break;
       case ExpressionStep::kConcatenate: string = concatenate(in, string); break;
       case ExpressionStep::kCompareStrings: left = compare_with_waiting_string(in, s->code, string); break;

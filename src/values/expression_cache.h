@@ -38,6 +38,9 @@ struct ExpressionStep {
                        // depth offset depth
     kStringVariable,   // the string whose descriptor is at address
     kStringLiteral,    // the code bytes of text at address, copied to the string accumulator
+    kQuotedLiteral,    // the same for a literal with doubled quotes, each pair copied as one
+    kNullaryFunction,  // the numeric function of no operand whose token is op (PAGE, TOP, ...),
+                       // its text (if any) at address
     // Binary operators: op indexes the operator table, code is the pending
     // operand's operator code (the operator byte, or a comparison's relation).
     kPush,                  // push the current value as pending

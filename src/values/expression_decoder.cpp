@@ -321,14 +321,27 @@ class ExpressionDecoder {
       case tok::kNot: return prefix(pos, depth, {ResumeFrame::kNot}) && emit(make_step(ExpressionStep::kNot));
       case tok::kLen: return string_prefix(pos, depth, {ResumeFrame::kLength}) && emit(make_step(ExpressionStep::kLength));
       case tok::kAsc: return string_prefix(pos, depth, {ResumeFrame::kAsc}) && emit(make_step(ExpressionStep::kAsc));
-      case tok::kTrue: ++pos; return emit_constant(kTrue);
-      case tok::kFalse: ++pos; return emit_constant(kFalse);
+      // Function tokens count one level of nesting, as the evaluator's do.
+      case tok::kTrue: note_depth(depth + 1); ++pos; return emit_constant(kTrue);
+      case tok::kFalse: note_depth(depth + 1); ++pos; return emit_constant(kFalse);
+      case tok::kPi: note_depth(depth + 1); ++pos; return emit_constant(real_value(0x81, 0x490FDAA2));
+      case tok::kPage: case tok::kLomem: case tok::kHimem: case tok::kCount: return nullary_function(pos, depth, c);
+      case tok::kTo: return mem.byte(uint16_t(pos + 1)) == 'P' && nullary_function(pos, depth, c);
       default: break;
     }
     const uint8_t function = unary_function_index(c);
     if (function == 0xFF) return false;
     return prefix(pos, depth, {ResumeFrame::kFunction, 0, function}) &&
            emit(make_step(ExpressionStep::kFunction, function));
+  }
+
+  // A function of no operand, pos on its token (TOP's P follows TO).
+  bool nullary_function(uint16_t& pos, uint8_t depth, uint8_t token) {
+    note_depth(depth + 1);
+    ++pos;
+    if (!emit(make_step(ExpressionStep::kNullaryFunction, token, 0, 0, pos))) return false;
+    if (token == tok::kTo) ++pos;
+    return true;
   }
 
   // A prefix operator or function token at pos and its operand, numeric
@@ -345,16 +358,26 @@ class ExpressionDecoder {
   }
   bool string_prefix(uint16_t& pos, uint8_t depth, ResumeFrame frame) { return prefix(pos, depth, frame, true); }
 
-  // A literal without doubled quotes, pos on its opening quote.
+  // A literal, pos on its opening quote; "" inside stands for one quote.
   bool string_literal(uint16_t& pos) {
+    const BasicMemory& mem = in_.mem;
     const uint16_t text = uint16_t(pos + 1);
-    uint16_t end = text;
-    for (; in_.mem.byte(end) != kQuote; ++end) {
-      if (in_.mem.byte(end) == kCarriageReturn || uint16_t(end - text) == kMaxStringLength) return false;
+    uint16_t at = text;
+    int length = 0;
+    bool doubled = false;
+    for (;; ++at, ++length) {
+      const uint8_t c = mem.byte(at);
+      if (c == kCarriageReturn) return false;
+      if (c == kQuote) {
+        if (mem.byte(uint16_t(at + 1)) != kQuote) break;
+        doubled = true;
+        ++at;
+      }
+      if (length == kMaxStringLength) return false;
     }
-    if (in_.mem.byte(uint16_t(end + 1)) == kQuote) return false;
-    pos = uint16_t(end + 1);
-    return emit(make_step(ExpressionStep::kStringLiteral, 0, uint8_t(end - text), 0, text));
+    pos = uint16_t(at + 1);
+    return emit(make_step(doubled ? ExpressionStep::kQuotedLiteral : ExpressionStep::kStringLiteral, 0,
+                          uint8_t(length), 0, text));
   }
 
   bool hex_constant(uint16_t& pos) {
