@@ -348,8 +348,16 @@ inline void begin_element(const Interpreter& in, const ExpressionStep& s) {
   check_stack_room(in);
   check_dimensioned(in, VariableRef{s.address, s.code});
 }
-inline Number element_value(const Interpreter& in, const ExpressionStep& s, Number subscript) {
+// Out of line and flattened: one copy, with the array code inline in it.
+[[gnu::noinline, gnu::flatten]] Number element_value(const Interpreter& in, const ExpressionStep& s, Number subscript) {
   return load_numeric(in, single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(subscript)));
+}
+
+// The value of a numeric or string element.
+Value element_value_of(const Interpreter& in, VariableRef element) {
+  if (element.type == type_code::kStringVariable)
+    return Value::of(StringRef{in.mem.word(uint16_t(element.address + 2)), in.mem.byte(element.address)});
+  return Value::of(load_numeric(in, element));
 }
 
 // An element whose array has another number of dimensions than the text
@@ -357,8 +365,8 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
 // in "Missing ," or "Missing )" once the subscripts the text reads have been
 // read). Counted as a run of the entry, since its subscripts may use the
 // expression cache.
-[[gnu::noinline]] Number element_from_text(Interpreter& in, CompiledExpression& entry, const ExpressionStep& s,
-                                           uint32_t depth) {
+[[gnu::noinline]] Value element_from_text(Interpreter& in, CompiledExpression& entry, const ExpressionStep& s,
+                                          uint32_t depth) {
   struct Restore {
     Interpreter& in;
     CompiledExpression& entry;
@@ -371,7 +379,7 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
   ++entry.running;
   in.expression_depth = depth + s.depth;
   uint16_t at = uint16_t(s.value.word);
-  return load_numeric(in, element_reference(in, VariableRef{s.address, s.code}, at));
+  return element_value_of(in, element_reference(in, VariableRef{s.address, s.code}, at));
 }
 
 // The steps, with the memory effects of evaluating the text: the room check
@@ -466,7 +474,13 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
       case ExpressionStep::kNot: left = int_value(~to_int32(left)); break;
       case ExpressionStep::kFunction: left = kUnaryFunctions[s->op].apply(left); break;
       case ExpressionStep::kElementBegin: begin_element(in, *s); break;
-      case ExpressionStep::kElementEnd: left = element_value(in, *s, left); break;
+      case ExpressionStep::kElementEnd:
+        if (!is_string_type(s->code)) [[likely]] {
+          left = element_value(in, *s, left);
+        } else {
+          string = element_value_of(in, single_subscript_element(in, {s->address, s->code}, to_int32(left))).string;
+        }
+        break;
       case ExpressionStep::kElementOfRealVariable:
         begin_element(in, *s);
         left = element_value(in, *s, load_number(mem, s->end));
@@ -484,16 +498,24 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
         dimensions = dimension_count(in, VariableRef{s->address, s->code});
         index = 0;
         if (dimensions != s->op) [[unlikely]] {
-          left = element_from_text(in, entry, *s, depth);
+          const Value v = element_from_text(in, entry, *s, depth);
+          left = v.number;
+          string = v.string;
           s = entry.steps.data() + s->end;
         }
         break;
       case ExpressionStep::kSubscript:
         index = add_subscript(in, VariableRef{s->address, s->code}, s->op, to_int32(left), index);
         break;
-      case ExpressionStep::kElementsEnd:
-        left = load_numeric(in, element_at(VariableRef{s->address, s->code}, dimensions, index));
+      case ExpressionStep::kElementsEnd: {
+        const VariableRef element = element_at(VariableRef{s->address, s->code}, dimensions, index);
+        if (!is_string_type(s->code)) [[likely]] {
+          left = load_numeric(in, element);
+        } else {
+          string = element_value_of(in, element).string;
+        }
         break;
+      }
     }
   }
   pos = entry.end;

@@ -391,7 +391,10 @@ class ExpressionDecoder {
   bool variable(uint16_t& pos, uint8_t depth, bool& is_string) {
     const NameCacheEntry* e = in_.caches.name_at(in_.mem.writes(), pos);
     if (e == nullptr) return false;
-    if (e->is_array) return !is_string_type(e->type) && element(pos, *e, depth);
+    if (e->is_array) {
+      is_string = is_string_type(e->type);
+      return (!is_string || e->type == type_code::kStringVariable) && element(pos, *e, depth);
+    }
     if (!e->plain) return false;
     pos = e->end;
     switch (e->type) {
@@ -423,7 +426,7 @@ class ExpressionDecoder {
     if (mem.byte(pos) != ')') return false;
     ++pos;
     if (followed_by_indirection(pos)) return false;
-    if (fuse_element(begin)) return true;
+    if (!is_string_type(array.type) && fuse_element(begin)) return true;
     return emit(make_step(ExpressionStep::kElementEnd, 0, array.type, 0, array.value));
   }
 

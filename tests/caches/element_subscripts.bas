@@ -1,4 +1,4 @@
-10 REM Elements with several subscripts: nested, with an FN in a subscript, with too few or too many subscripts, and the program renaming the array in its own text
+10 REM Elements with several subscripts, numeric and string: nested, with an FN in a subscript, with too few or too many subscripts, and the program renaming the array in its own text
 20 DIM G%(4,3),H%(4,3),R(2,2,2),A%(2):A%(1)=2
 30 FOR I%=0 TO 4:FOR J%=0 TO 3:G%(I%,J%)=I%*10+J%:H%(I%,J%)=-I%:NEXT:NEXT
 40 DEF FNt(N%)=N%+1
@@ -17,6 +17,10 @@
 270 X=G%(1,2,3)+1
 280 ON ERROR PRINT "G";ERR;" ";ERL:GOTO 300
 290 X=R(1,2)+1
-300 ON ERROR OFF
-310 END
+300 ON ERROR PRINT "H";ERR;" ";ERL:GOTO 310
+302 DIM S$(3),T$(2,2):S$(1)="ab":S$(2)="cd":T$(1,2)="xy"
+304 FOR I%=0 TO 3:A$=S$(I%)+"-"+T$(1,2)+S$(I% MOD 3)+T$(I% MOD 2,2):PRINT A$;" ";LEN S$(I%);" ";S$(I%)<"c":S$(I%)=S$(I%)+"z":NEXT
+306 B$=T$(1)+"x"
+310 ON ERROR OFF
+320 END
 900 F%=PAGE:REPEAT F%=F%+?F%:UNTIL ?(F%+1)+256*?(F%+2)=L% OR ?F%=0:RETURN
