@@ -625,8 +625,8 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return evaluate_and_decode(in, entry, pos, epoch);
 }
 
-// evaluate_number() for all but shaped entries: kept out of line, so that
-// the shaped path needs few registers.
+// evaluate_number() for text that has no runnable entry: kept out of line,
+// so that the chains need few registers.
 [[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
   return numeric(evaluate(in, pos));
 }
@@ -677,9 +677,9 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
 // out of line by its own attribute.
 [[gnu::flatten]] Number evaluate_number(Interpreter& in, uint16_t& pos) {
   if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) [[unlikely]] return number_from_steps_or_text(in, pos);
-  const CompiledExpression& entry = in.expressions.slot(pos);
-  if (!runnable(in, entry, pos, in.mem.writes().epoch()) || entry.shape == ExpressionShape::kSteps) [[unlikely]]
-    return number_from_steps_or_text(in, pos);
+  CompiledExpression& entry = in.expressions.slot(pos);
+  if (!runnable(in, entry, pos, in.mem.writes().epoch())) [[unlikely]] return number_from_steps_or_text(in, pos);
+  if (entry.shape == ExpressionShape::kSteps) return numeric(run_expression(in, entry, pos));
   if (entry.shape == ExpressionShape::kShortChain) [[likely]] return run_short_chain(in, entry, pos);
   return run_chain(in, entry, pos);
 }
