@@ -39,17 +39,24 @@ class Nesting {
 };
 
 // Pending numeric left operand: word, exponent, operator code (6 bytes).
-// The bytes are put together in one register first: built byte by byte on
-// the host stack they cost a stalled load.
-[[gnu::always_inline]] inline void pending_operand_bytes(uint8_t (&bytes)[6], Number n, uint8_t op_code) {
+// The bytes are put together in one register and stored from it: built
+// byte by byte on the host stack they cost a stalled load. Written here
+// rather than through set_bytes so that the store stays inline in the
+// expression's own code.
+[[gnu::always_inline]] inline void store_pending_operand(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
   const uint64_t packed = uint64_t(op_code) | uint64_t(n.exponent) << 8 | uint64_t(n.word) << 16;
+  if (WriteTracker::within_block(at, 6)) [[likely]] {
+    std::memcpy(mem.base() + at, &packed, 6);
+    mem.writes().note_within_block(at, 6);
+    return;
+  }
+  uint8_t bytes[6];
   std::memcpy(bytes, &packed, 6);
+  mem.set_bytes(at, bytes);
 }
 [[gnu::always_inline]] inline void push_number(Interpreter& in, Number n, uint8_t op_code) {
-  uint8_t bytes[6];
-  pending_operand_bytes(bytes, n, op_code);
   in.sp = moved_stack_pointer(in.sp, -6);
-  in.mem.set_bytes(uint16_t(in.sp), bytes);
+  store_pending_operand(in.mem, uint16_t(in.sp), n, op_code);
 }
 [[gnu::always_inline]] inline Number pop_number(Interpreter& in) {
   const uint16_t at = uint16_t(in.sp);
@@ -193,6 +200,17 @@ StringRef string_literal(Interpreter& in, uint16_t& pos) {
   return {kStringAccumulator, uint8_t(length)};
 }
 
+// A literal with doubled quotes, of length bytes once they are single,
+// from text (after its opening quote), as string_literal copies it.
+StringRef quoted_literal(Interpreter& in, uint16_t text, uint8_t length) {
+  for (uint8_t i = 0; i < length; ++i) {
+    const uint8_t c = in.mem.byte(text++);
+    if (c == kQuote) ++text;
+    in.mem.set_byte(uint16_t(kStringAccumulator + i), c);
+  }
+  return {kStringAccumulator, length};
+}
+
 // A decimal constant in the text, read once per text position while its
 // bytes stay as they are (the reader looks at most two bytes past the end).
 Number numeric_constant(Interpreter& in, uint16_t& pos) {
@@ -296,19 +314,33 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
   return v;
 }
 
+// check_stack_room's test, kept inline on the decoded paths (the room
+// check before every operand), for a stack pointer sp.
+[[gnu::always_inline]] inline bool stack_room_below(const Interpreter& in, uint32_t sp) {
+  return uint32_t(in.ws.heap_top()) + 512 < sp;
+}
+// load_number, kept inline there too.
+[[gnu::always_inline]] inline Number real_slot(const BasicMemory& mem, uint16_t at) {
+  return Number{mem.dword(at), mem.byte(uint16_t(at + 4))};
+}
+[[gnu::always_inline]] inline void operand_room_check(const Interpreter& in) {
+  if (!stack_room_below(in, in.sp)) [[unlikely]] signal_error(err::kNoRoom);
+}
+
+// The right operand's room check failed with its left operand pending.
+[[noreturn, gnu::noinline, gnu::cold]] void no_room_for_operand(Interpreter& in, uint32_t pushed) {
+  in.sp = pushed;
+  signal_error(err::kNoRoom);
+}
+
 // The pending operand of a fused step: written below the stack pointer as
 // push_number writes it, then read back at once (the right operand, a
 // variable or a constant, writes nothing), so only the bytes and the room
 // check made with the lower stack pointer remain.
-inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
+[[gnu::always_inline]] inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
   const uint32_t pushed = moved_stack_pointer(in.sp, -6);
-  uint8_t bytes[6];
-  pending_operand_bytes(bytes, left, op_code);
-  in.mem.set_bytes(uint16_t(pushed), bytes);
-  if (uint32_t(in.ws.heap_top()) + 512 >= pushed) [[unlikely]] {
-    in.sp = pushed;
-    signal_error(err::kNoRoom);
-  }
+  store_pending_operand(in.mem, uint16_t(pushed), left, op_code);
+  if (!stack_room_below(in, pushed)) [[unlikely]] no_room_for_operand(in, pushed);
 }
 
 // An element's room check and its array's, before the subscript (whose
@@ -317,31 +349,53 @@ inline void begin_element(const Interpreter& in, const ExpressionStep& s) {
   check_stack_room(in);
   check_dimensioned(in, VariableRef{s.address, s.code});
 }
-inline Number element_value(const Interpreter& in, const ExpressionStep& s, Number subscript) {
+// Out of line and flattened: one copy, with the array code inline in it.
+[[gnu::noinline, gnu::flatten]] Number element_value(const Interpreter& in, const ExpressionStep& s, Number subscript) {
   return load_numeric(in, single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(subscript)));
+}
+
+// The value of a numeric or string element.
+Value element_value_of(const Interpreter& in, VariableRef element) {
+  if (element.type == type_code::kStringVariable)
+    return Value::of(StringRef{in.mem.word(uint16_t(element.address + 2)), in.mem.byte(element.address)});
+  return Value::of(load_numeric(in, element));
+}
+
+// An element whose array has another number of dimensions than the text
+// has subscripts, read from the text as the evaluator reads it (which ends
+// in "Missing ," or "Missing )" once the subscripts the text reads have been
+// read). Counted as a run of the entry, since its subscripts may use the
+// expression cache.
+[[gnu::noinline]] Value element_from_text(Interpreter& in, CompiledExpression& entry, const ExpressionStep& s,
+                                          uint32_t depth) {
+  struct Restore {
+    Interpreter& in;
+    CompiledExpression& entry;
+    uint32_t depth;
+    ~Restore() {
+      in.expression_depth = depth;
+      --entry.running;
+    }
+  } restore{in, entry, in.expression_depth};
+  ++entry.running;
+  in.expression_depth = depth + s.depth;
+  uint16_t at = uint16_t(s.value.word);
+  return element_value_of(in, element_reference(in, VariableRef{s.address, s.code}, at));
 }
 
 // The steps, with the memory effects of evaluating the text: the room check
 // before each operand, the pending operands pushed and popped. Leaves pos
-// after the expression.
-[[gnu::noinline]] Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  // Only text operands look at the nesting depth: the expression itself
-  // counts one, as evaluate() does. An error leaves the count as the
-  // evaluator's own unwinding leaves it.
-  const uint32_t depth = in.expression_depth + 1;
-  struct Running {
-    Interpreter& in;
-    CompiledExpression& entry;
-    uint32_t depth;
-    ~Running() {
-      in.expression_depth = depth;
-      --entry.running;
-    }
-  } running{in, entry, depth - 1};
-  ++entry.running;
+// after the expression. Only text operands look at the nesting depth (the
+// expression itself counts one, as evaluate() does) or can run the entry
+// again from an FN body, so only then is the run counted, and an error
+// leaves the count as the evaluator's own unwinding leaves it.
+Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint32_t depth) {
   BasicMemory& mem = in.mem;
   Number left;
   StringRef string;
+  // The element with several subscripts under way (the decoder nests none).
+  int dimensions = 0;
+  uint32_t index = 0;
   const ExpressionStep* s = entry.steps.data();
   for (const ExpressionStep* const last = s + entry.step_count; s != last; ++s) {
     switch (s->kind) {
@@ -381,6 +435,16 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
         mem.copy(kStringAccumulator, s->address, s->code);
         string = {kStringAccumulator, s->code};
         break;
+      case ExpressionStep::kQuotedLiteral:
+        check_stack_room(in);
+        string = quoted_literal(in, s->address, s->code);
+        break;
+      case ExpressionStep::kNullaryFunction: {
+        check_stack_room(in);
+        uint16_t at = s->address;
+        left = call_function(in, s->op, at).number;
+        break;
+      }
       case ExpressionStep::kPushString: push_string(in, string, s->code); break;
       case ExpressionStep::kConcatenate: string = concatenate(in, string); break;
       case ExpressionStep::kCompareStrings: left = compare_with_waiting_string(in, s->code, string); break;
@@ -411,7 +475,13 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
       case ExpressionStep::kNot: left = int_value(~to_int32(left)); break;
       case ExpressionStep::kFunction: left = kUnaryFunctions[s->op].apply(left); break;
       case ExpressionStep::kElementBegin: begin_element(in, *s); break;
-      case ExpressionStep::kElementEnd: left = element_value(in, *s, left); break;
+      case ExpressionStep::kElementEnd:
+        if (!is_string_type(s->code)) [[likely]] {
+          left = element_value(in, *s, left);
+        } else {
+          string = element_value_of(in, single_subscript_element(in, {s->address, s->code}, to_int32(left))).string;
+        }
+        break;
       case ExpressionStep::kElementOfRealVariable:
         begin_element(in, *s);
         left = element_value(in, *s, load_number(mem, s->end));
@@ -424,10 +494,105 @@ inline Number element_value(const Interpreter& in, const ExpressionStep& s, Numb
         begin_element(in, *s);
         left = element_value(in, *s, s->value);
         break;
+      case ExpressionStep::kElementsBegin:
+        check_stack_room(in);
+        dimensions = dimension_count(in, VariableRef{s->address, s->code});
+        index = 0;
+        if (dimensions != s->op) [[unlikely]] {
+          const Value v = element_from_text(in, entry, *s, depth);
+          left = v.number;
+          string = v.string;
+          s = entry.steps.data() + s->end;
+        }
+        break;
+      case ExpressionStep::kSubscript:
+        index = add_subscript(in, VariableRef{s->address, s->code}, s->op, to_int32(left), index);
+        break;
+      case ExpressionStep::kElementsEnd: {
+        const VariableRef element = element_at(VariableRef{s->address, s->code}, dimensions, index);
+        if (!is_string_type(s->code)) [[likely]] {
+          left = load_numeric(in, element);
+        } else {
+          string = element_value_of(in, element).string;
+        }
+        break;
+      }
     }
   }
   pos = entry.end;
   return entry.is_string ? Value::of(string) : Value::of(left);
+}
+
+[[gnu::noinline]] Value run_expression(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t depth = in.expression_depth + 1;
+  if (entry.resume_count == 0) return run_steps(in, entry, pos, depth);
+  struct Running {
+    Interpreter& in;
+    CompiledExpression& entry;
+    uint32_t depth;
+    ~Running() {
+      in.expression_depth = depth;
+      --entry.running;
+    }
+  } running{in, entry, depth - 1};
+  ++entry.running;
+  return run_steps(in, entry, pos, depth);
+}
+
+// A chain's first operand, after its room check (and its array's). The
+// elements are out of line, to leave the variables and constants a short
+// path.
+[[gnu::noinline]] Number chain_element(const Interpreter& in, const ExpressionStep& s) {
+  begin_element(in, s);
+  switch (s.kind) {
+    case ExpressionStep::kElementOfRealVariable: return element_value(in, s, load_number(in.mem, s.end));
+    case ExpressionStep::kElementOfIntegerVariable:
+      return element_value(in, s, int_value(int32_t(in.mem.dword(s.end))));
+    default: return element_value(in, s, s.value);
+  }
+}
+[[gnu::always_inline]] inline Number chain_operand(const Interpreter& in, const ExpressionStep& s) {
+  const BasicMemory& mem = in.mem;
+  switch (s.kind) {
+    case ExpressionStep::kRealVariable: operand_room_check(in); return real_slot(mem, s.address);
+    case ExpressionStep::kIntegerVariable: operand_room_check(in); return int_value(int32_t(mem.dword(s.address)));
+    case ExpressionStep::kConstant: operand_room_check(in); return s.value;
+    default: return chain_element(in, s);
+  }
+}
+// A fused apply step's right operand.
+[[gnu::always_inline]] inline Number applied_value(const BasicMemory& mem, const ExpressionStep& s) {
+  switch (s.kind) {
+    case ExpressionStep::kApplyRealVariable: return real_slot(mem, s.address);
+    case ExpressionStep::kApplyIntegerVariable: return int_value(int32_t(mem.dword(s.address)));
+    default: return s.value;
+  }
+}
+
+// The steps of a chain (see ExpressionShape), with the general loop's
+// memory effects and none of its dispatch. One operator, the commonest
+// chain, takes no loop.
+[[gnu::always_inline]] inline Number apply_fused(Interpreter& in, const ExpressionStep& s, Number left) {
+  write_pending_operand(in, left, s.code);
+  return apply_binary(s.op, s.code, left, applied_value(in.mem, s));
+}
+// A chain of any length. Flattened, as evaluate_number is.
+[[gnu::noinline, gnu::flatten]] Number run_chain(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
+  Number left = chain_operand(in, entry.steps[0]);
+  for (uint8_t i = 1; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
+  pos = entry.end;
+  return left;
+}
+// A short chain: a variable or constant, and at most one operator.
+[[gnu::always_inline]] inline Number run_short_chain(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
+  const ExpressionStep& first = entry.steps[0];
+  operand_room_check(in);
+  Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
+                : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
+                                                                 : first.value;
+  if (entry.step_count == 2) left = apply_fused(in, entry.steps[1], left);
+  pos = entry.end;
+  return left;
 }
 
 // Whether the entry's steps may run now: decoded in this epoch, with room
@@ -459,6 +624,12 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   const uint32_t epoch = in.mem.writes().epoch();
   if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
   return evaluate_and_decode(in, entry, pos, epoch);
+}
+
+// evaluate_number() for text that has no runnable entry: kept out of line,
+// so that the chains need few registers.
+[[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
+  return numeric(evaluate(in, pos));
 }
 
 }  // namespace
@@ -504,7 +675,18 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
   return binary_expression(in, pos, 0);
 }
 
-Number evaluate_number(Interpreter& in, uint16_t& pos) { return numeric(evaluate(in, pos)); }
+// Flattened: the chains' small reads and writes (memory, write tracker)
+// stay inline whatever the inliner's budget; everything large on the way is
+// out of line by its own attribute.
+[[gnu::flatten]] Number evaluate_number(Interpreter& in, uint16_t& pos) {
+  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) [[unlikely]] return number_from_steps_or_text(in, pos);
+  CompiledExpression& entry = in.expressions.slot(pos);
+  if (!runnable(in, entry, pos, in.mem.writes().epoch())) [[unlikely]] return number_from_steps_or_text(in, pos);
+  if (entry.shape == ExpressionShape::kSteps) return numeric(run_expression(in, entry, pos));
+  if (entry.shape == ExpressionShape::kShortChain) [[likely]] return run_short_chain(in, entry, pos);
+  return run_chain(in, entry, pos);
+}
+
 int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
 StringRef evaluate_string(Interpreter& in, uint16_t& pos) {
   const Value v = evaluate(in, pos);

@@ -38,6 +38,9 @@ struct ExpressionStep {
                        // depth offset depth
     kStringVariable,   // the string whose descriptor is at address
     kStringLiteral,    // the code bytes of text at address, copied to the string accumulator
+    kQuotedLiteral,    // the same for a literal with doubled quotes, each pair copied as one
+    kNullaryFunction,  // the numeric function of no operand whose token is op (PAGE, TOP, ...),
+                       // its text (if any) at address
     // Binary operators: op indexes the operator table, code is the pending
     // operand's operator code (the operator byte, or a comparison's relation).
     kPush,                  // push the current value as pending
@@ -65,6 +68,15 @@ struct ExpressionStep {
     kElementOfRealVariable,
     kElementOfIntegerVariable,
     kElementOfConstant,
+    // Elements with op subscripts (two or more), as element_reference
+    // takes them: the room check and the dimension count before the first
+    // subscript; after each subscript (dimension op) its check; then the
+    // element. When the count is not op, the element is read from the text
+    // at value.word (its '('), at nesting depth offset depth, to raise the
+    // error the text raises, and the run goes on after the step numbered end.
+    kElementsBegin,
+    kSubscript,
+    kElementsEnd,
   };
   Kind kind = kConstant;
   uint8_t op = 0;
@@ -103,8 +115,16 @@ struct ResumePoint {
   std::array<ResumeFrame, kMaxFrames> frames;
 };
 
+// The commonest expressions, run without the general step loop: a chain
+// of one operand (a variable, a constant, or an element whose subscript is
+// one of those: steps[0]) and binary operators each applied to a variable
+// or constant (fused apply steps, all the others), as in K%+1, A<B or
+// I%+I%+3. The shortest, a variable or constant with at most one such
+// operator, take the shortest path.
+enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain };
+
 struct CompiledExpression {
-  static constexpr int kMaxSteps = 24;
+  static constexpr int kMaxSteps = 40;
   static constexpr int kMaxResumePoints = 3;
   uint32_t epoch = 0;  // 0: empty; entries with compiled false remember a failed try
   uint16_t text = 0;
@@ -117,6 +137,7 @@ struct CompiledExpression {
   uint8_t resume_count = 0;
   bool compiled = false;
   bool is_string = false;  // the result
+  ExpressionShape shape = ExpressionShape::kSteps;
   // Runs of the entry under way (an FN in a text operand may come back to
   // it): a running entry is not decoded again.
   uint16_t running = 0;

@@ -321,14 +321,27 @@ class ExpressionDecoder {
       case tok::kNot: return prefix(pos, depth, {ResumeFrame::kNot}) && emit(make_step(ExpressionStep::kNot));
       case tok::kLen: return string_prefix(pos, depth, {ResumeFrame::kLength}) && emit(make_step(ExpressionStep::kLength));
       case tok::kAsc: return string_prefix(pos, depth, {ResumeFrame::kAsc}) && emit(make_step(ExpressionStep::kAsc));
-      case tok::kTrue: ++pos; return emit_constant(kTrue);
-      case tok::kFalse: ++pos; return emit_constant(kFalse);
+      // Function tokens count one level of nesting, as the evaluator's do.
+      case tok::kTrue: note_depth(depth + 1); ++pos; return emit_constant(kTrue);
+      case tok::kFalse: note_depth(depth + 1); ++pos; return emit_constant(kFalse);
+      case tok::kPi: note_depth(depth + 1); ++pos; return emit_constant(real_value(0x81, 0x490FDAA2));
+      case tok::kPage: case tok::kLomem: case tok::kHimem: case tok::kCount: return nullary_function(pos, depth, c);
+      case tok::kTo: return mem.byte(uint16_t(pos + 1)) == 'P' && nullary_function(pos, depth, c);
       default: break;
     }
     const uint8_t function = unary_function_index(c);
     if (function == 0xFF) return false;
     return prefix(pos, depth, {ResumeFrame::kFunction, 0, function}) &&
            emit(make_step(ExpressionStep::kFunction, function));
+  }
+
+  // A function of no operand, pos on its token (TOP's P follows TO).
+  bool nullary_function(uint16_t& pos, uint8_t depth, uint8_t token) {
+    note_depth(depth + 1);
+    ++pos;
+    if (!emit(make_step(ExpressionStep::kNullaryFunction, token, 0, 0, pos))) return false;
+    if (token == tok::kTo) ++pos;
+    return true;
   }
 
   // A prefix operator or function token at pos and its operand, numeric
@@ -345,16 +358,26 @@ class ExpressionDecoder {
   }
   bool string_prefix(uint16_t& pos, uint8_t depth, ResumeFrame frame) { return prefix(pos, depth, frame, true); }
 
-  // A literal without doubled quotes, pos on its opening quote.
+  // A literal, pos on its opening quote; "" inside stands for one quote.
   bool string_literal(uint16_t& pos) {
+    const BasicMemory& mem = in_.mem;
     const uint16_t text = uint16_t(pos + 1);
-    uint16_t end = text;
-    for (; in_.mem.byte(end) != kQuote; ++end) {
-      if (in_.mem.byte(end) == kCarriageReturn || uint16_t(end - text) == kMaxStringLength) return false;
+    uint16_t at = text;
+    int length = 0;
+    bool doubled = false;
+    for (;; ++at, ++length) {
+      const uint8_t c = mem.byte(at);
+      if (c == kCarriageReturn) return false;
+      if (c == kQuote) {
+        if (mem.byte(uint16_t(at + 1)) != kQuote) break;
+        doubled = true;
+        ++at;
+      }
+      if (length == kMaxStringLength) return false;
     }
-    if (in_.mem.byte(uint16_t(end + 1)) == kQuote) return false;
-    pos = uint16_t(end + 1);
-    return emit(make_step(ExpressionStep::kStringLiteral, 0, uint8_t(end - text), 0, text));
+    pos = uint16_t(at + 1);
+    return emit(make_step(doubled ? ExpressionStep::kQuotedLiteral : ExpressionStep::kStringLiteral, 0,
+                          uint8_t(length), 0, text));
   }
 
   bool hex_constant(uint16_t& pos) {
@@ -368,7 +391,10 @@ class ExpressionDecoder {
   bool variable(uint16_t& pos, uint8_t depth, bool& is_string) {
     const NameCacheEntry* e = in_.caches.name_at(in_.mem.writes(), pos);
     if (e == nullptr) return false;
-    if (e->is_array) return !is_string_type(e->type) && element(pos, *e, depth);
+    if (e->is_array) {
+      is_string = is_string_type(e->type);
+      return (!is_string || e->type == type_code::kStringVariable) && element(pos, *e, depth);
+    }
     if (!e->plain) return false;
     pos = e->end;
     switch (e->type) {
@@ -381,26 +407,78 @@ class ExpressionDecoder {
     }
   }
 
-  // An element with one subscript, not followed by binary indirection. The
-  // subscript holds no text operand (the element is one itself then).
+  // An element, not followed by binary indirection. The subscripts hold no
+  // text operand (the element is one itself then), nor another element
+  // with several subscripts.
   bool element(uint16_t& pos, const NameCacheEntry& array, uint8_t depth) {
     const BasicMemory& mem = in_.mem;
-    pos = uint16_t(array.end + 1);  // after the '('
+    const uint16_t bracket = array.end;
+    pos = uint16_t(bracket + 1);  // after the '('
     const uint8_t begin = out_.step_count;
     if (!emit(make_step(ExpressionStep::kElementBegin, 0, array.type, 0, array.value))) return false;
     note_depth(depth + 1);
     ++text_operands_barred_;
-    bool is_string = false;
-    const bool subscript = expression(pos, 0, uint8_t(depth + 1), is_string);
+    const bool subscript = numeric_subscript(pos, depth);
     --text_operands_barred_;
-    if (!subscript || is_string) return false;
+    if (!subscript) return false;
     skip_spaces(mem, pos);
+    if (mem.byte(pos) == ',') return several_subscripts(pos, array, depth, begin, bracket);
     if (mem.byte(pos) != ')') return false;
     ++pos;
-    const uint8_t after = mem.byte(after_spaces(mem, pos));
-    if (after == '?' || after == '!') return false;
-    if (fuse_element(begin)) return true;
+    if (followed_by_indirection(pos)) return false;
+    if (!is_string_type(array.type) && fuse_element(begin)) return true;
     return emit(make_step(ExpressionStep::kElementEnd, 0, array.type, 0, array.value));
+  }
+
+  bool numeric_subscript(uint16_t& pos, uint8_t depth) {
+    bool is_string = false;
+    return expression(pos, 0, uint8_t(depth + 1), is_string) && !is_string;
+  }
+
+  bool followed_by_indirection(uint16_t pos) const {
+    const uint8_t after = in_.mem.byte(after_spaces(in_.mem, pos));
+    return after == '?' || after == '!';
+  }
+
+  // The rest of an element whose first subscript has been decoded after
+  // its begin step, pos on the comma after it.
+  bool several_subscripts(uint16_t& pos, const NameCacheEntry& array, uint8_t depth, uint8_t begin,
+                          uint16_t bracket) {
+    if (in_elements_ != 0) return false;
+    for (uint8_t i = uint8_t(begin + 1); i < out_.step_count; ++i)
+      if (out_.steps[i].kind == ExpressionStep::kElementsBegin) return false;  // in the first subscript
+    const BasicMemory& mem = in_.mem;
+    ExpressionStep& first = out_.steps[begin];
+    first.kind = ExpressionStep::kElementsBegin;
+    first.depth = depth;
+    first.value = Number{bracket, 0};
+    ++in_elements_;
+    ++text_operands_barred_;
+    bool decoded = true;
+    uint8_t count = 1;
+    for (;;) {
+      if (!emit(make_step(ExpressionStep::kSubscript, uint8_t(count - 1), array.type, 0, array.value))) break;
+      skip_spaces(mem, pos);
+      if (mem.byte(pos) == ')') break;
+      if (mem.byte(pos) != ',' || count == 255) {
+        decoded = false;
+        break;
+      }
+      ++pos;
+      ++count;
+      if (!numeric_subscript(pos, depth)) {
+        decoded = false;
+        break;
+      }
+    }
+    --text_operands_barred_;
+    --in_elements_;
+    if (!decoded || mem.byte(pos) != ')') return false;
+    ++pos;
+    if (followed_by_indirection(pos)) return false;
+    out_.steps[begin].op = count;
+    out_.steps[begin].end = out_.step_count;
+    return emit(make_step(ExpressionStep::kElementsEnd, 0, array.type, 0, array.value));
   }
 
   // Begin, a lone variable or constant, end: one step.
@@ -456,9 +534,35 @@ class ExpressionDecoder {
   std::array<ResumeFrame, ResumePoint::kMaxFrames> frames_{};
   int frame_count_ = 0;
   int text_operands_barred_ = 0;
+  int in_elements_ = 0;  // elements with several subscripts being decoded
   int pending_bytes_ = 0;
   int max_pending_bytes_ = 0;
 };
+
+bool is_chain_operand(ExpressionStep::Kind kind) {
+  switch (kind) {
+    case ExpressionStep::kRealVariable: case ExpressionStep::kIntegerVariable: case ExpressionStep::kConstant:
+    case ExpressionStep::kElementOfRealVariable: case ExpressionStep::kElementOfIntegerVariable:
+    case ExpressionStep::kElementOfConstant:
+      return true;
+    default: return false;
+  }
+}
+bool is_fused_apply(ExpressionStep::Kind kind) {
+  return kind == ExpressionStep::kApplyRealVariable || kind == ExpressionStep::kApplyIntegerVariable ||
+         kind == ExpressionStep::kApplyConstant;
+}
+
+ExpressionShape shape_of(const CompiledExpression& entry) {
+  if (entry.is_string || entry.step_count == 0 || !is_chain_operand(entry.steps[0].kind))
+    return ExpressionShape::kSteps;
+  for (int i = 1; i < entry.step_count; ++i)
+    if (!is_fused_apply(entry.steps[i].kind)) return ExpressionShape::kSteps;
+  const ExpressionStep::Kind first = entry.steps[0].kind;
+  const bool plain_operand = first == ExpressionStep::kRealVariable || first == ExpressionStep::kIntegerVariable ||
+                             first == ExpressionStep::kConstant;
+  return plain_operand && entry.step_count <= 2 ? ExpressionShape::kShortChain : ExpressionShape::kChain;
+}
 
 }  // namespace
 
@@ -475,6 +579,7 @@ void decode_expression(const Interpreter& in, CompiledExpression& entry, uint16_
   bool is_string = false;
   entry.compiled = decoder.expression(pos, 0, 0, is_string) && pos == end;
   entry.is_string = is_string;
+  entry.shape = shape_of(entry);
   // A lone text operand gains nothing.
   if (entry.step_count == 1 && entry.steps[0].kind == ExpressionStep::kTextOperand) entry.compiled = false;
   // The text up to the byte that ended it (not round the end of memory).

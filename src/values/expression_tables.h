@@ -60,44 +60,63 @@ constexpr uint8_t relation_of_order(int order) { return order < 0 ? 1 : order ==
 
 inline Number truth(bool b) { return b ? kTrue : kFalse; }
 
-// The binary operator at index op on numbers (relation: the relation bits
-// of a comparison). Integer operands take the integer operations inline
-// where they give the very bits the general operator gives.
+// The binary operator at index op on numbers, whatever their kinds
+// (relation: the relation bits of a comparison). Out of line, so that the
+// integer paths of apply_binary stay small.
+[[gnu::noinline]] Number apply_binary_operator(uint8_t op, uint8_t relation, Number a, Number b);
+
+// DIV and MOD of two integers, as int_divide and int_remainder compute
+// them: a zero divisor gives the unsigned quotient &FFFFFFFF and the
+// remainder |a|.
+struct IntegerQuotient {
+  uint32_t quotient, remainder;
+};
+constexpr IntegerQuotient integer_quotient(int32_t a, int32_t b) {
+  const uint32_t ua = a < 0 ? 0u - uint32_t(a) : uint32_t(a), ub = b < 0 ? 0u - uint32_t(b) : uint32_t(b);
+  if (ub == 0) return {0xFFFFFFFFu, ua};
+  return {ua / ub, ua % ub};
+}
+
+// apply_binary_operator, with the integer operations inline where two
+// integer operands give the very bits the general operator gives.
 [[gnu::always_inline]] inline Number apply_binary(uint8_t op, uint8_t relation, Number a, Number b) {
   constexpr uint8_t kAdd = operator_index('+'), kSubtract = operator_index('-'), kMultiply = operator_index('*'),
                     kEqual = operator_index('='), kLess = operator_index('<'), kGreater = operator_index('>'),
                     kAnd = operator_index(tok::kAnd), kOr = operator_index(tok::kOr),
-                    kEor = operator_index(tok::kEor);
-  const bool ints = a.is_int() && b.is_int();
-  int32_t r;
-  switch (op) {
-    case kAdd:
-      if (ints && !__builtin_add_overflow(a.as_int(), b.as_int(), &r)) return int_value(r);
-      return add(a, b);
-    case kSubtract:
-      if (ints && !__builtin_sub_overflow(a.as_int(), b.as_int(), &r)) return int_value(r);
-      return subtract(a, b);
-    case kMultiply:
-      // A product of -2^31 becomes a real, as every magnitude of 2^31 does.
-      if (ints && !__builtin_mul_overflow(a.as_int(), b.as_int(), &r) && r != INT32_MIN) return int_value(r);
-      return multiply(a, b);
-    case kEqual:
-    case kLess:
-    case kGreater: {
-      const int order = ints ? (a.as_int() < b.as_int() ? -1 : a.as_int() > b.as_int() ? 1 : 0) : compare(a, b);
-      return truth((relation_of_order(order) & relation) != 0);
+                    kEor = operator_index(tok::kEor), kDiv = operator_index(tok::kDiv),
+                    kMod = operator_index(tok::kMod);
+  if ((a.exponent | b.exponent) == 0) {
+    const int32_t x = a.as_int(), y = b.as_int();
+    int32_t r;
+    switch (op) {
+      case kAdd:
+        if (!__builtin_add_overflow(x, y, &r)) return int_value(r);
+        break;
+      case kSubtract:
+        if (!__builtin_sub_overflow(x, y, &r)) return int_value(r);
+        break;
+      case kMultiply:
+        // A product of -2^31 becomes a real, as every magnitude of 2^31 does.
+        if (!__builtin_mul_overflow(x, y, &r) && r != INT32_MIN) return int_value(r);
+        break;
+      case kEqual:
+      case kLess:
+      case kGreater: return truth((relation_of_order(x < y ? -1 : x > y ? 1 : 0) & relation) != 0);
+      case kAnd: return Number{a.word & b.word, 0};
+      case kOr: return Number{a.word | b.word, 0};
+      case kEor: return Number{a.word ^ b.word, 0};
+      case kDiv: {
+        const uint32_t q = integer_quotient(x, y).quotient;
+        return int_value(int32_t((x < 0) != (y < 0) ? 0u - q : q));
+      }
+      case kMod: {
+        const uint32_t m = integer_quotient(x, y).remainder;
+        return int_value(int32_t(x < 0 ? 0u - m : m));
+      }
+      default: break;
     }
-    case kAnd:
-      if (ints) return Number{a.word & b.word, 0};
-      return bit_and(a, b);
-    case kOr:
-      if (ints) return Number{a.word | b.word, 0};
-      return bit_or(a, b);
-    case kEor:
-      if (ints) return Number{a.word ^ b.word, 0};
-      return bit_eor(a, b);
-    default: return kBinaryOperators[op].apply(a, b);
   }
+  return apply_binary_operator(op, relation, a, b);
 }
 
 // The numeric functions of one operand, by token: decoded expressions apply

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Generates small random programs (fixed seeds, so every run makes the same
 # ones) that do arithmetic on real, integer and string variables and arrays,
-# slice strings, nest brackets, functions and FN calls, assign elements of
-# several subscripts and string elements (and poke those arrays'
-# descriptors), jump with GOTO, GOSUB, ON ... GOTO/GOSUB and IF ... THEN ...
-# ELSE, loop with FOR/NEXT (lists of names too) and REPEAT/UNTIL, call a PROC
-# and an FN with parameters and LOCALs (and a pair without arguments), and
-# poke their own text (digits,
+# slice strings, nest brackets, functions and FN calls, read elements of a
+# two-dimensional array, assign elements of several subscripts and string
+# elements (and poke those arrays' descriptors), jump with GOTO, GOSUB,
+# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT (lists of
+# names too) and REPEAT/UNTIL, call a PROC and an FN with parameters and
+# LOCALs (and a pair without arguments), and poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
 # jumps), variable records and the formal names of their definitions, by
 # indirection and by machine code storing words; each
@@ -25,7 +25,7 @@ num_names=(A B AB ALPHA BETA Z9 A% B% C1% N%)
 # Operands nest (brackets, unary minus, functions, FN calls, indirection) to a depth.
 operand() {
   local depth=${1:-0} n=5
-  [ "$depth" -lt 2 ] && n=12
+  [ "$depth" -lt 2 ] && n=14
   case $((RANDOM % n)) in
     0) echo $((RANDOM % 100)) ;;
     1) echo "$(( RANDOM % 50 )).$(( RANDOM % 10 ))" ;;
@@ -37,6 +37,8 @@ operand() {
     9) echo "&$(pick 1F A0 7FFF)" ;;
     10) echo "M(ABS($(operand $((depth + 1)))) MOD 6)" ;;
     11) echo "$(pick '?' '!')(PAGE+$((RANDOM % 100)))" ;;
+    12) echo "W%(ABS($(operand $((depth + 1)))) MOD 4,$((RANDOM % 5)))" ;;
+    13) echo "W%($((RANDOM % 4)),ABS($(expression $((depth + 1)))) MOD 5)+$(pick PI TOP COUNT 'W%(1,2)')" ;;
     *) pick "${num_names[@]}" ;;
   esac
 }
@@ -108,6 +110,7 @@ for ((i = 0; i < count; ++i)); do
   lines=$((6 + RANDOM % 10))
   {
     echo "10 DIM C% 8,M(5),W%(3,4),V\$(3):A=1:B=2:AB=3:ALPHA=4:BETA=5:Z9=6:A%=7:B%=8:C1%=9:N%=10:S\$=\"s\":T\$=\"t\":G%=0:H%=0:K%=0"
+    echo "15 FOR I%=0 TO 3:FOR J%=0 TO 4:W%(I%,J%)=I%*5-J%:NEXT:NEXT"
     echo "20 ON ERROR PRINT \"E\";ERR;\" \";ERL:END"
     for ((l = 0; l < lines; ++l)); do
       echo "$((100 + 10 * l)) $(statement "$lines"):$(statement "$lines")"
