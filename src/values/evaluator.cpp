@@ -45,9 +45,9 @@ class Nesting {
 // expression's own code.
 [[gnu::always_inline]] inline void store_pending_operand(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
   const uint64_t packed = uint64_t(op_code) | uint64_t(n.exponent) << 8 | uint64_t(n.word) << 16;
-  if (WriteTracker::within_block(at, 6)) [[likely]] {
+  if (at <= 0x10000 - 6) [[likely]] {
     std::memcpy(mem.base() + at, &packed, 6);
-    mem.writes().note_within_block(at, 6);
+    mem.writes().note_unwrapped(at, 6);
     return;
   }
   uint8_t bytes[6];
