@@ -169,7 +169,7 @@ uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos) {
   // limit, the step, the loop position and the address in turn.
   uint8_t fields[frame::kForSize - 2];
   const auto put = [&fields](int offset, const void* bytes, std::size_t count) {
-    std::memcpy(fields + offset - 2, bytes, count);
+    std::memcpy(fields + (offset - 2), bytes, count);
   };
   put(frame::kForVariable, &var.address, 2);
   put(frame::kForLoopPosition, &pos, 2);
