@@ -49,12 +49,16 @@ class Nesting {
                             uint8_t(n.word >> 24)};
   mem.set_bytes(at, bytes);
 }
+// The bytes alone, at an address that does not wrap (at <= &FFFA).
+[[gnu::always_inline]] inline void put_pending_bytes(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
+  const uint16_t head = uint16_t(op_code | n.exponent << 8);
+  uint8_t* const to = mem.base() + at;
+  std::memcpy(to, &head, 2);
+  std::memcpy(to + 2, &n.word, 4);
+}
 [[gnu::always_inline]] inline void store_pending_operand(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
   if (at <= 0x10000 - 6) [[likely]] {
-    const uint16_t head = uint16_t(op_code | n.exponent << 8);
-    uint8_t* const to = mem.base() + at;
-    std::memcpy(to, &head, 2);
-    std::memcpy(to + 2, &n.word, 4);
+    put_pending_bytes(mem, at, n, op_code);
     mem.writes().note_unwrapped(at, 6);
     return;
   }
@@ -338,6 +342,11 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
   in.sp = pushed;
   signal_error(err::kNoRoom);
 }
+[[noreturn, gnu::noinline, gnu::cold]] void no_room_after_pending(Interpreter& in, uint32_t pushed, Number left,
+                                                                  uint8_t op_code) {
+  store_pending_operand(in.mem, uint16_t(pushed), left, op_code);
+  no_room_for_operand(in, pushed);
+}
 
 // The pending operand of a fused step: written below the stack pointer as
 // push_number writes it, then read back at once (the right operand, a
@@ -584,11 +593,28 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
 // Everything the step needs is read before the pending operand is stored:
 // the right operand cannot lie where it goes (the room test keeps the stack
 // above every variable), and the store then makes the compiler read nothing
-// again.
+// again. Whatever is rare (no room, the stack round the end of memory, a
+// watched byte written) goes out of line to a function that finishes the
+// step, so that nothing is live across a call.
+[[gnu::noinline, gnu::cold]] Number wrapped_then_applied(Interpreter& in, uint16_t at, uint8_t op, uint8_t code,
+                                                         Number left, Number right) {
+  store_wrapping_pending_operand(in.mem, at, left, code);
+  return apply_binary(op, code, left, right);
+}
+[[gnu::noinline, gnu::cold]] Number noted_then_applied(Interpreter& in, uint16_t at, uint8_t op, uint8_t code,
+                                                       Number left, Number right) {
+  in.mem.writes().note_unwrapped(at, 6);
+  return apply_binary(op, code, left, right);
+}
 [[gnu::always_inline]] inline Number apply_fused(Interpreter& in, const ExpressionStep& s, Number left) {
   const uint8_t op = s.op, code = s.code;
   const Number right = applied_value(in.mem, s);
-  write_pending_operand(in, left, code);
+  const uint32_t pushed = moved_stack_pointer(in.sp, -6);
+  if (!stack_room_below(in, pushed)) [[unlikely]] no_room_after_pending(in, pushed, left, code);
+  const uint16_t at = uint16_t(pushed);
+  if (at > 0x10000 - 6) [[unlikely]] return wrapped_then_applied(in, at, op, code, left, right);
+  put_pending_bytes(in.mem, at, left, code);
+  if (in.mem.writes().watches_unwrapped(at, 6)) [[unlikely]] return noted_then_applied(in, at, op, code, left, right);
   return apply_binary(op, code, left, right);
 }
 // A chain of any length. Flattened, as evaluate_number is.
@@ -605,8 +631,10 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
   Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
                 : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
                                                                  : first.value;
-  if (entry.step_count == 2) left = apply_fused(in, entry.steps[1], left);
+  // pos is set first, so that the operator is the last thing done (an
+  // error abandons pos).
   pos = entry.end;
+  if (entry.step_count == 2) return apply_fused(in, entry.steps[1], left);
   return left;
 }
 
@@ -647,6 +675,11 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
 // so that the chains need few registers.
 [[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
   return numeric(evaluate(in, pos));
+}
+// The same for an entry run by the general loop: out of line too, so that
+// evaluate_number's own paths end in tail calls.
+[[gnu::noinline]] Number number_of_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  return numeric(run_expression(in, entry, pos));
 }
 
 }  // namespace
@@ -699,9 +732,9 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
   if (!in.caches.enabled()) [[unlikely]] return number_from_steps_or_text(in, pos);
   CompiledExpression& entry = in.expressions.slot(pos);
   if (!runnable(in, entry, pos, in.mem.writes().epoch())) [[unlikely]] return number_from_steps_or_text(in, pos);
-  if (entry.shape == ExpressionShape::kSteps) return numeric(run_expression(in, entry, pos));
   if (entry.shape == ExpressionShape::kShortChain) [[likely]] return run_short_chain(in, entry, pos);
-  return run_chain(in, entry, pos);
+  if (entry.shape == ExpressionShape::kChain) return run_chain(in, entry, pos);
+  return number_of_steps(in, entry, pos);
 }
 
 int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
