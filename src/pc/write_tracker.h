@@ -50,6 +50,11 @@ class WriteTracker {
   [[gnu::always_inline]] void note_unwrapped(uint16_t a, unsigned count) {
     if (watched_from(a) & (~uint64_t(0) >> (64 - count))) [[unlikely]] move_epoch();
   }
+  // Whether note_unwrapped(a, count) would move the epoch: for writers that
+  // keep the rare case out of line.
+  [[gnu::always_inline]] bool watches_unwrapped(uint16_t a, unsigned count) const {
+    return (watched_from(a) & (~uint64_t(0) >> (64 - count))) != 0;
+  }
 
   // The watched epoch: an entry made in it is valid while it lasts. A plain
   // load, since every cache lookup asks.

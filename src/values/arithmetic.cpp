@@ -117,9 +117,20 @@ Number real_divide(Number a, Number b) {
 
 // Out of line (never inlined into the fast paths of number.h, which would
 // then save registers before their integer test).
-[[gnu::noinline]] Number add_beyond_int32(Number a, Number b) { return add_reals(to_real(a), to_real(b)); }
+//
+// Two whole operands (a real counter and an integer step, K=K+1) whose sum
+// fits 32 bits: the real sum is exact, so it is the sum taken in integers
+// and made real (zero stays the IntValue 0, as add_reals gives it).
+[[gnu::noinline]] Number add_beyond_int32(Number a, Number b) {
+  int32_t x, y, sum;
+  if (whole_value(a, x) && whole_value(b, y) && !__builtin_add_overflow(x, y, &sum)) return to_real(int_value(sum));
+  return add_reals(to_real(a), to_real(b));
+}
 
 [[gnu::noinline]] Number subtract_beyond_int32(Number a, Number b) {
+  int32_t x, y, difference;
+  if (whole_value(a, x) && whole_value(b, y) && !__builtin_sub_overflow(x, y, &difference))
+    return to_real(int_value(difference));
   return add_reals(to_real(a), flip_nonzero_sign(to_real(b)));
 }
 

@@ -38,21 +38,31 @@ class Nesting {
   Interpreter& in_;
 };
 
-// Pending numeric left operand: word, exponent, operator code (6 bytes).
-// The bytes are put together in one register and stored from it: built
-// byte by byte on the host stack they cost a stalled load. Written here
-// rather than through set_bytes so that the store stays inline in the
-// expression's own code.
+// Pending numeric left operand: operator code, exponent, word (6 bytes).
+// Stored as a two-byte and a four-byte piece straight from the registers:
+// packed into one register first they went through the host stack.
+// Written here rather than through set_bytes so that the stores stay
+// inline in the expression's own code.
+[[gnu::noinline, gnu::cold]] void store_wrapping_pending_operand(BasicMemory& mem, uint16_t at, Number n,
+                                                                   uint8_t op_code) {
+  const uint8_t bytes[6] = {op_code, n.exponent, uint8_t(n.word), uint8_t(n.word >> 8), uint8_t(n.word >> 16),
+                            uint8_t(n.word >> 24)};
+  mem.set_bytes(at, bytes);
+}
+// The bytes alone, at an address that does not wrap (at <= &FFFA).
+[[gnu::always_inline]] inline void put_pending_bytes(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
+  const uint16_t head = uint16_t(op_code | n.exponent << 8);
+  uint8_t* const to = mem.base() + at;
+  std::memcpy(to, &head, 2);
+  std::memcpy(to + 2, &n.word, 4);
+}
 [[gnu::always_inline]] inline void store_pending_operand(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
-  const uint64_t packed = uint64_t(op_code) | uint64_t(n.exponent) << 8 | uint64_t(n.word) << 16;
   if (at <= 0x10000 - 6) [[likely]] {
-    std::memcpy(mem.base() + at, &packed, 6);
+    put_pending_bytes(mem, at, n, op_code);
     mem.writes().note_unwrapped(at, 6);
     return;
   }
-  uint8_t bytes[6];
-  std::memcpy(bytes, &packed, 6);
-  mem.set_bytes(at, bytes);
+  store_wrapping_pending_operand(mem, at, n, op_code);
 }
 [[gnu::always_inline]] inline void push_number(Interpreter& in, Number n, uint8_t op_code) {
   in.sp = moved_stack_pointer(in.sp, -6);
@@ -332,15 +342,23 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
   in.sp = pushed;
   signal_error(err::kNoRoom);
 }
+[[noreturn, gnu::noinline, gnu::cold]] void no_room_after_pending(Interpreter& in, uint32_t pushed, Number left,
+                                                                  uint8_t op_code) {
+  store_pending_operand(in.mem, uint16_t(pushed), left, op_code);
+  no_room_for_operand(in, pushed);
+}
 
 // The pending operand of a fused step: written below the stack pointer as
 // push_number writes it, then read back at once (the right operand, a
 // variable or a constant, writes nothing), so only the bytes and the room
 // check made with the lower stack pointer remain.
+// The room test is taken before the store (which could alias everything
+// read after it), its outcome acted on after.
 [[gnu::always_inline]] inline void write_pending_operand(Interpreter& in, Number left, uint8_t op_code) {
   const uint32_t pushed = moved_stack_pointer(in.sp, -6);
+  const bool room = stack_room_below(in, pushed);
   store_pending_operand(in.mem, uint16_t(pushed), left, op_code);
-  if (!stack_room_below(in, pushed)) [[unlikely]] no_room_for_operand(in, pushed);
+  if (!room) [[unlikely]] no_room_for_operand(in, pushed);
 }
 
 // An element's room check and its array's, before the subscript (whose
@@ -572,9 +590,32 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
 // The steps of a chain (see ExpressionShape), with the general loop's
 // memory effects and none of its dispatch. One operator, the commonest
 // chain, takes no loop.
+// Everything the step needs is read before the pending operand is stored:
+// the right operand cannot lie where it goes (the room test keeps the stack
+// above every variable), and the store then makes the compiler read nothing
+// again. Whatever is rare (no room, the stack round the end of memory, a
+// watched byte written) goes out of line to a function that finishes the
+// step, so that nothing is live across a call.
+[[gnu::noinline, gnu::cold]] Number wrapped_then_applied(Interpreter& in, uint16_t at, uint8_t op, uint8_t code,
+                                                         Number left, Number right) {
+  store_wrapping_pending_operand(in.mem, at, left, code);
+  return apply_binary(op, code, left, right);
+}
+[[gnu::noinline, gnu::cold]] Number noted_then_applied(Interpreter& in, uint16_t at, uint8_t op, uint8_t code,
+                                                       Number left, Number right) {
+  in.mem.writes().note_unwrapped(at, 6);
+  return apply_binary(op, code, left, right);
+}
 [[gnu::always_inline]] inline Number apply_fused(Interpreter& in, const ExpressionStep& s, Number left) {
-  write_pending_operand(in, left, s.code);
-  return apply_binary(s.op, s.code, left, applied_value(in.mem, s));
+  const uint8_t op = s.op, code = s.code;
+  const Number right = applied_value(in.mem, s);
+  const uint32_t pushed = moved_stack_pointer(in.sp, -6);
+  if (!stack_room_below(in, pushed)) [[unlikely]] no_room_after_pending(in, pushed, left, code);
+  const uint16_t at = uint16_t(pushed);
+  if (at > 0x10000 - 6) [[unlikely]] return wrapped_then_applied(in, at, op, code, left, right);
+  put_pending_bytes(in.mem, at, left, code);
+  if (in.mem.writes().watches_unwrapped(at, 6)) [[unlikely]] return noted_then_applied(in, at, op, code, left, right);
+  return apply_binary(op, code, left, right);
 }
 // A chain of any length. Flattened, as evaluate_number is.
 [[gnu::noinline, gnu::flatten]] Number run_chain(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
@@ -590,16 +631,20 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
   Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
                 : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
                                                                  : first.value;
-  if (entry.step_count == 2) left = apply_fused(in, entry.steps[1], left);
+  // pos is set first, so that the operator is the last thing done (an
+  // error abandons pos).
   pos = entry.end;
+  if (entry.step_count == 2) return apply_fused(in, entry.steps[1], left);
   return left;
 }
 
 // Whether the entry's steps may run now: decoded in this epoch, with room
 // for its nesting, and the stack far enough above its text that the pending
 // operands cannot land on it.
+// Such an entry's text is cached text (is_cached_text): it was when the
+// entry was made, and its lowest stack lies above it.
 bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t pos, uint32_t epoch) {
-  return entry.text == pos && entry.epoch == epoch && entry.compiled && in.sp >= entry.lowest_stack &&
+  return entry.key() == CompiledExpression::key_for(epoch, pos) && in.sp >= entry.lowest_stack &&
          in.expression_depth + 1 + entry.depth <= in.max_expression_depth;
 }
 
@@ -630,6 +675,11 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
 // so that the chains need few registers.
 [[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
   return numeric(evaluate(in, pos));
+}
+// The same for an entry run by the general loop: out of line too, so that
+// evaluate_number's own paths end in tail calls.
+[[gnu::noinline]] Number number_of_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  return numeric(run_expression(in, entry, pos));
 }
 
 }  // namespace
@@ -679,12 +729,12 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
 // stay inline whatever the inliner's budget; everything large on the way is
 // out of line by its own attribute.
 [[gnu::flatten]] Number evaluate_number(Interpreter& in, uint16_t& pos) {
-  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) [[unlikely]] return number_from_steps_or_text(in, pos);
+  if (!in.caches.enabled()) [[unlikely]] return number_from_steps_or_text(in, pos);
   CompiledExpression& entry = in.expressions.slot(pos);
   if (!runnable(in, entry, pos, in.mem.writes().epoch())) [[unlikely]] return number_from_steps_or_text(in, pos);
-  if (entry.shape == ExpressionShape::kSteps) return numeric(run_expression(in, entry, pos));
   if (entry.shape == ExpressionShape::kShortChain) [[likely]] return run_short_chain(in, entry, pos);
-  return run_chain(in, entry, pos);
+  if (entry.shape == ExpressionShape::kChain) return run_chain(in, entry, pos);
+  return number_of_steps(in, entry, pos);
 }
 
 int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }

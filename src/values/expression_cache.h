@@ -21,7 +21,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "values/number.h"
 
@@ -126,8 +129,12 @@ enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain };
 struct CompiledExpression {
   static constexpr int kMaxSteps = 40;
   static constexpr int kMaxResumePoints = 3;
+  // epoch, text and compiled lie together, so that the test whether the
+  // entry may run for text in an epoch is one 64-bit comparison (key_for).
   uint32_t epoch = 0;  // 0: empty; entries with compiled false remember a failed try
   uint16_t text = 0;
+  bool compiled = false;
+  uint8_t key_spare = 0;  // always 0
   uint16_t end = 0;
   // The runner's pushes stay clear of the watched text while the stack
   // pointer is at least this.
@@ -135,7 +142,6 @@ struct CompiledExpression {
   uint8_t step_count = 0;
   uint8_t depth = 0;  // the deepest nesting depth offset the text reaches
   uint8_t resume_count = 0;
-  bool compiled = false;
   bool is_string = false;  // the result
   ExpressionShape shape = ExpressionShape::kSteps;
   // Runs of the entry under way (an FN in a text operand may come back to
@@ -143,7 +149,21 @@ struct CompiledExpression {
   uint16_t running = 0;
   std::array<ExpressionStep, kMaxSteps> steps;
   std::array<ResumePoint, kMaxResumePoints> resumes;
+
+  // The key of a compiled entry for text in epoch, and this entry's.
+  static constexpr uint64_t key_for(uint32_t epoch, uint16_t text) {
+    return uint64_t(epoch) | uint64_t(text) << 32 | uint64_t(1) << 48;
+  }
+  uint64_t key() const {
+    uint64_t k;
+    std::memcpy(&k, &epoch, sizeof k);
+    return k;
+  }
 };
+static_assert(offsetof(CompiledExpression, text) == 4 && offsetof(CompiledExpression, compiled) == 6 &&
+                  offsetof(CompiledExpression, key_spare) == 7 && sizeof(bool) == 1,
+              "the key's fields lie in its 64 bits as key_for packs them");
+static_assert(std::endian::native == std::endian::little, "key_for packs the fields little-endian");
 
 class ExpressionCache {
  public:

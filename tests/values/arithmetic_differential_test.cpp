@@ -177,6 +177,23 @@ TEST(ArithmeticDifferential, EdgeOperandsMatchTheReference) {
             << op.name << "(" << describe(a) << ", " << describe(b) << ")";
 }
 
+// Whole numbers held as integers and as reals, in every pairing: the sums
+// and differences of whole operands are taken in integers when they fit.
+TEST(ArithmeticDifferential, WholeOperandsMatchTheReference) {
+  Random r;
+  const uint32_t count = operand_count() / 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    const Number x = int_value(random_integer(r)), y = int_value(random_integer(r));
+    for (Number a : {x, to_real(x)})
+      for (Number b : {y, to_real(y), negate(to_real(y))})
+        for (const BinaryPair& op : kBinaryPairs) {
+          if (op.share != 1) continue;
+          ASSERT_EQ(outcome_of([&] { return op.live(a, b); }), outcome_of([&] { return op.reference(a, b); }))
+              << op.name << "(" << describe(a) << ", " << describe(b) << ")";
+        }
+  }
+}
+
 // Small exponents for power, where integer and real paths both run long.
 TEST(ArithmeticDifferential, IntegerPowersMatchTheReference) {
   Random r;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "exec/machine_stack.h"
 #include "values/functions.h"
 #include "values/basic_text_fixture.h"
@@ -235,6 +237,73 @@ TEST_F(EvaluatorTest, DeepNestingEndsInNoRoom) {
     pos = 0x0A00;
     EXPECT_EQ(error_of([&] { evaluate(in, pos); }), 0) << s.label;
   }
+}
+
+// A machine for comparing runs with the caches on and off.
+struct CacheMachine : BasicTextTest {
+  explicit CacheMachine(bool caches) { in.caches.set_enabled(caches); }
+  void TestBody() override {}
+  using BasicTextTest::in;
+  using BasicTextTest::let;
+  using BasicTextTest::put;
+
+  struct Outcome {
+    int error;
+    Number value;
+    uint32_t sp;
+    std::array<uint8_t, 12> below_stack;
+    bool operator==(const Outcome&) const = default;
+  };
+  // evaluate_number at text, twice (the first run decodes, the second runs
+  // the decoded steps), with the stack pointer at sp each time.
+  Outcome twice(uint16_t text, uint32_t sp) {
+    Outcome o{};
+    for (int run = 0; run < 2; ++run) {
+      in.sp = sp;
+      pos = text;
+      o.error = error_of([&] { o.value = evaluate_number(in, pos); });
+    }
+    o.sp = in.sp;
+    for (size_t i = 0; i < o.below_stack.size(); ++i) o.below_stack[i] = mem().byte(uint16_t(sp - 12 + i));
+    return o;
+  }
+};
+
+// A one-operator expression with the stack at the edge of its room: the
+// operand's room check or the operator's (made with the pending operand
+// written) fails at the same stack pointers with the same bytes written.
+TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
+  for (const std::string text : {"A%+1", "A%<B%", "A%*1000000"}) {
+    for (uint32_t sp = 0x71FC; sp <= 0x720C; ++sp) {
+      CacheMachine with(true), without(false);
+      for (CacheMachine* m : {&with, &without}) {
+        m->put(text, 0x0A00);
+        m->let("A%=&12345678");
+        m->let("B%=3");
+        m->in.ws.set_heap_top(0x7000);
+      }
+      EXPECT_EQ(with.twice(0x0A00, sp), without.twice(0x0A00, sp)) << text << " sp &" << std::hex << sp;
+    }
+  }
+}
+
+// A pending operand written over the text of another decoded expression
+// moves the epoch, and that expression is read again from its new bytes.
+TEST(DecodedExpressionTest, PendingOperandOverDecodedTextInvalidatesIt) {
+  CacheMachine with(true), without(false);
+  for (CacheMachine* m : {&with, &without}) {
+    m->put("A%+1", 0x0A00);
+    m->put("B%+2", 0x0E00);
+    m->let("A%=&2B373320");  // the pending bytes: '+', 0, then " 3+" and a space
+    m->let("B%=5");
+  }
+  const CacheMachine::Outcome decoded = with.twice(0x0E00, 0x10000);
+  EXPECT_EQ(decoded.value, int_value(7));
+  EXPECT_EQ(decoded, without.twice(0x0E00, 0x10000));
+  const uint32_t epoch = with.in.mem.writes().epoch();
+  EXPECT_EQ(with.twice(0x0A00, 0x0E06), without.twice(0x0A00, 0x0E06));
+  EXPECT_NE(with.in.mem.writes().epoch(), epoch);
+  EXPECT_EQ(with.twice(0x0E00, 0x10000), without.twice(0x0E00, 0x10000));
 }
 
 }  // namespace
