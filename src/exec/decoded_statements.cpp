@@ -10,6 +10,7 @@
 #include "exec/control_flow.h"
 #include "exec/control_stack.h"
 #include "exec/machine_stack.h"
+#include "exec/procedures.h"
 #include "exec/statement_loop.h"
 #include "values/arrays.h"
 #include "values/evaluator.h"
@@ -179,6 +180,23 @@ DecodedKind decode_on(Interpreter& in, DecodedStatement& d, uint16_t statement) 
   return DecodedKind::kOn;
 }
 
+// PROC and a name straight after it (a space there is the handler's
+// error) whose definition the definition cache holds in this epoch; its
+// record stays valid as long as the entry. Until the call has been made
+// once from the text, the name is not in that cache: decoded again later.
+DecodedKind decode_proc(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  const uint16_t name = uint16_t(statement + 1);
+  if (in.mem.byte(name) == ' ') return DecodedKind::kText;
+  uint8_t length = 0;
+  const uint16_t record = cached_procedure(in, name, length);
+  if (record == 0) return decode_again_later(d);
+  d.operand = name;
+  d.address = record;
+  d.count = length;
+  watch_span(in, statement, name);
+  return DecodedKind::kProc;
+}
+
 DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
   const uint8_t b = in.mem.byte(pos);
   switch (b) {
@@ -192,6 +210,8 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kUntil: return decode_keyword_only(in, d, pos, DecodedKind::kUntil);
     case tok::kReturn: return decode_keyword_only(in, d, pos, DecodedKind::kReturn);
     case tok::kOn: return decode_on(in, d, pos);
+    case tok::kProc: return decode_proc(in, d, pos);
+    case tok::kEndproc: return decode_keyword_only(in, d, pos, DecodedKind::kEndproc);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -517,6 +537,8 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kUntil: return stmt_until(in, entry.operand);
     case DecodedKind::kReturn: return stmt_return(in, entry.operand);
     case DecodedKind::kOn: return run_on(in, entry);
+    case DecodedKind::kProc: return call_cached_procedure(in, entry.operand, entry.address, entry.count);
+    case DecodedKind::kEndproc: return stmt_endproc(in, entry.operand);
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it
