@@ -105,8 +105,9 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
 }
 
 // Removes ErrorLocalFrames and LocalFrames until `tag`'s frame is on top.
-// Returns false when another kind of frame (or none) comes first.
-bool unwind_to(Interpreter& in, uint16_t tag) {
+// Returns false when another kind of frame (or none) comes first. Inline
+// in ENDPROC and `=`, each of which runs it once per call.
+[[gnu::always_inline]] inline bool unwind_to(Interpreter& in, uint16_t tag) {
   for (;;) {
     if (pop_numeric_local(in)) continue;
     const uint16_t top = top_frame_tag(in);
