@@ -139,7 +139,8 @@ DecodedKind decode_next(Interpreter& in, DecodedStatement& d, uint16_t statement
 }
 
 // A statement whose handler needs only where its text goes on after the
-// keyword and spaces (REPEAT, UNTIL's condition, RETURN).
+// keyword and spaces (REPEAT, UNTIL's condition, RETURN, ENDPROC, LOCAL's
+// names).
 DecodedKind decode_keyword_only(Interpreter& in, DecodedStatement& d, uint16_t statement, DecodedKind kind) {
   d.operand = after_spaces(in.mem, uint16_t(statement + 1));
   watch_span(in, statement, d.operand);
@@ -212,6 +213,7 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kOn: return decode_on(in, d, pos);
     case tok::kProc: return decode_proc(in, d, pos);
     case tok::kEndproc: return decode_keyword_only(in, d, pos, DecodedKind::kEndproc);
+    case tok::kLocal: return decode_keyword_only(in, d, pos, DecodedKind::kLocal);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -539,6 +541,7 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kOn: return run_on(in, entry);
     case DecodedKind::kProc: return call_cached_procedure(in, entry.operand, entry.address, entry.count);
     case DecodedKind::kEndproc: return stmt_endproc(in, entry.operand);
+    case DecodedKind::kLocal: return stmt_local(in, entry.operand);
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it

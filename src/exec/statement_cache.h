@@ -33,6 +33,7 @@ enum class DecodedKind : uint8_t {
   kOn,             // ON selector GOTO or GOSUB and a list of lines
   kProc,           // PROCname, its definition found
   kEndproc,        // ENDPROC
+  kLocal,          // LOCAL and a list of names
 };
 
 // The most variables a decoded NEXT names (NEXT J%,I% and the like), and
@@ -70,8 +71,8 @@ struct DecodedStatement {
   // its address.
   uint8_t subscript_type = 0;
   // Where the expression (assignment, FOR, UNTIL), condition or selector
-  // starts (REPEAT, RETURN, ENDPROC: where their handler is entered; PROC:
-  // the name), or an element's
+  // starts (REPEAT, RETURN, ENDPROC, LOCAL: where their handler is entered;
+  // PROC: the name), or an element's
   // '(', and where it (or the element's last subscript) ended the first time
   // (0: not run yet). Evaluating the same text in the same epoch ends at the
   // same place; the decoded rest of the statement is used only when it does.

@@ -1,4 +1,4 @@
-10 REM Decoded PROC and ENDPROC statements: a call's text poked, ENDPROC with no call, the room running out, TRACE
+10 REM Decoded PROC, ENDPROC and LOCAL: a call's text poked, ENDPROC and LOCAL with no call, the room running out, TRACE
 20 ON ERROR PRINT "error ";ERR;" at ";ERL:GOTO 40
 30 I%=0:D%=0
 40 I%=I%+1:IF I%>12 THEN END
@@ -9,10 +9,11 @@
 80 IF I%=3 THEN R%=PAGE:REPEAT R%=R%+1:UNTIL ?R%=&F2 AND ?(R%+1)=ASC"a" AND ?(R%+2)=ASC"b":?(R%+1)=32
 100 IF I%=12 THEN D%=0:PROCdeep
 110 IF I%=2 OR I%=10 THEN ENDPROC
+115 IF I%=4 OR I%=11 THEN LOCAL Z
 120 PRINT:GOTO 40
 1000 DEF PROCab:PRINT "ab ";:ENDPROC
 1010 DEF PROCv(A%,S$):PRINT A%;" ";S$;" ";
 1020 ENDPROC
-1030 DEF PROCdeep:D%=D%+1:IF D%>100000 THEN ENDPROC
+1030 DEF PROCdeep:LOCAL Z%:Z%=D%:D%=D%+1:IF D%>100000 THEN ENDPROC
 1040 PROCdeep
 1050 ENDPROC
