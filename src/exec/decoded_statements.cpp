@@ -494,6 +494,18 @@ uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
   return after;
 }
 
+// The calls' statements, out of line: inline, their frames and arguments
+// would take registers from the statement loop's commonest statements.
+[[gnu::noinline]] uint16_t run_proc(Interpreter& in, const DecodedStatement& entry) {
+  return call_cached_procedure(in, entry.operand, entry.address, entry.count);
+}
+[[gnu::noinline]] uint16_t run_endproc(Interpreter& in, const DecodedStatement& entry) {
+  return stmt_endproc(in, entry.operand);
+}
+[[gnu::noinline]] uint16_t run_local(Interpreter& in, const DecodedStatement& entry) {
+  return stmt_local(in, entry.operand);
+}
+
 }  // namespace
 
 void decode_statement(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
@@ -539,9 +551,9 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kUntil: return stmt_until(in, entry.operand);
     case DecodedKind::kReturn: return stmt_return(in, entry.operand);
     case DecodedKind::kOn: return run_on(in, entry);
-    case DecodedKind::kProc: return call_cached_procedure(in, entry.operand, entry.address, entry.count);
-    case DecodedKind::kEndproc: return stmt_endproc(in, entry.operand);
-    case DecodedKind::kLocal: return stmt_local(in, entry.operand);
+    case DecodedKind::kProc: return run_proc(in, entry);
+    case DecodedKind::kEndproc: return run_endproc(in, entry);
+    case DecodedKind::kLocal: return run_local(in, entry);
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it
