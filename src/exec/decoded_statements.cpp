@@ -10,6 +10,7 @@
 #include "exec/control_flow.h"
 #include "exec/control_stack.h"
 #include "exec/machine_stack.h"
+#include "exec/procedures.h"
 #include "exec/statement_loop.h"
 #include "values/arrays.h"
 #include "values/evaluator.h"
@@ -138,7 +139,8 @@ DecodedKind decode_next(Interpreter& in, DecodedStatement& d, uint16_t statement
 }
 
 // A statement whose handler needs only where its text goes on after the
-// keyword and spaces (REPEAT, UNTIL's condition, RETURN).
+// keyword and spaces (REPEAT, UNTIL's condition, RETURN, ENDPROC, LOCAL's
+// names).
 DecodedKind decode_keyword_only(Interpreter& in, DecodedStatement& d, uint16_t statement, DecodedKind kind) {
   d.operand = after_spaces(in.mem, uint16_t(statement + 1));
   watch_span(in, statement, d.operand);
@@ -179,6 +181,23 @@ DecodedKind decode_on(Interpreter& in, DecodedStatement& d, uint16_t statement) 
   return DecodedKind::kOn;
 }
 
+// PROC and a name straight after it (a space there is the handler's
+// error) whose definition the definition cache holds in this epoch; its
+// record stays valid as long as the entry. Until the call has been made
+// once from the text, the name is not in that cache: decoded again later.
+DecodedKind decode_proc(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  const uint16_t name = uint16_t(statement + 1);
+  if (in.mem.byte(name) == ' ') return DecodedKind::kText;
+  uint8_t length = 0;
+  const uint16_t record = cached_procedure(in, name, length);
+  if (record == 0) return decode_again_later(d);
+  d.operand = name;
+  d.address = record;
+  d.count = length;
+  watch_span(in, statement, name);
+  return DecodedKind::kProc;
+}
+
 DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
   const uint8_t b = in.mem.byte(pos);
   switch (b) {
@@ -192,6 +211,9 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kUntil: return decode_keyword_only(in, d, pos, DecodedKind::kUntil);
     case tok::kReturn: return decode_keyword_only(in, d, pos, DecodedKind::kReturn);
     case tok::kOn: return decode_on(in, d, pos);
+    case tok::kProc: return decode_proc(in, d, pos);
+    case tok::kEndproc: return decode_keyword_only(in, d, pos, DecodedKind::kEndproc);
+    case tok::kLocal: return decode_keyword_only(in, d, pos, DecodedKind::kLocal);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -472,6 +494,18 @@ uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
   return after;
 }
 
+// The calls' statements, out of line: inline, their frames and arguments
+// would take registers from the statement loop's commonest statements.
+[[gnu::noinline]] uint16_t run_proc(Interpreter& in, const DecodedStatement& entry) {
+  return call_cached_procedure(in, entry.operand, entry.address, entry.count);
+}
+[[gnu::noinline]] uint16_t run_endproc(Interpreter& in, const DecodedStatement& entry) {
+  return stmt_endproc(in, entry.operand);
+}
+[[gnu::noinline]] uint16_t run_local(Interpreter& in, const DecodedStatement& entry) {
+  return stmt_local(in, entry.operand);
+}
+
 }  // namespace
 
 void decode_statement(Interpreter& in, DecodedStatement& entry, uint16_t pos) {
@@ -517,6 +551,9 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kUntil: return stmt_until(in, entry.operand);
     case DecodedKind::kReturn: return stmt_return(in, entry.operand);
     case DecodedKind::kOn: return run_on(in, entry);
+    case DecodedKind::kProc: return run_proc(in, entry);
+    case DecodedKind::kEndproc: return run_endproc(in, entry);
+    case DecodedKind::kLocal: return run_local(in, entry);
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it

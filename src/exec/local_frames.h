@@ -47,8 +47,9 @@ inline void push_local_number(Interpreter& in, VariableRef var) {
 }
 
 // Pushes a LocalFrame holding the current value of var, then checks the
-// stack's room.
-inline void push_local(Interpreter& in, VariableRef var) {
+// stack's room. Inline in the loops over formals and LOCAL lists: a call
+// there saved and restored more registers than the push itself takes.
+[[gnu::always_inline]] inline void push_local(Interpreter& in, VariableRef var) {
   if (is_string_type(var.type)) [[unlikely]] {
     push_local_string(in, var);
   } else {

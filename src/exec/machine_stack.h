@@ -11,8 +11,9 @@
 
 namespace kvo {
 
-// heap_top + 512 must stay below the stack pointer, else "No room".
-inline void check_stack_room(const Interpreter& in) {
+// heap_top + 512 must stay below the stack pointer, else "No room". Always
+// inline: a compare and a branch, which every statement and operand makes.
+[[gnu::always_inline]] inline void check_stack_room(const Interpreter& in) {
   if (uint32_t(in.ws.heap_top()) + 512 >= in.sp) signal_error(err::kNoRoom);
 }
 

@@ -42,8 +42,9 @@ uint16_t find_definition(const Interpreter& in, bool is_fn, uint16_t name, int n
 }
 
 // The record a call's name at pos found before, with the name's length
-// in n, while nothing that search read has been written; else 0.
-uint16_t cached_definition(Interpreter& in, bool is_fn, uint16_t pos, int& n) {
+// in n, while nothing that search read has been written; else 0. Inline
+// in the call, which would pay for a call otherwise.
+[[gnu::always_inline]] inline uint16_t cached_definition(Interpreter& in, bool is_fn, uint16_t pos, int& n) {
   if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return 0;
   const DefinitionCacheEntry* e = in.caches.definition_at(in.mem.writes(), pos, is_fn);
   if (e == nullptr) return 0;
@@ -104,8 +105,9 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
 }
 
 // Removes ErrorLocalFrames and LocalFrames until `tag`'s frame is on top.
-// Returns false when another kind of frame (or none) comes first.
-bool unwind_to(Interpreter& in, uint16_t tag) {
+// Returns false when another kind of frame (or none) comes first. Inline
+// in ENDPROC and `=`, each of which runs it once per call.
+[[gnu::always_inline]] inline bool unwind_to(Interpreter& in, uint16_t tag) {
   for (;;) {
     if (pop_numeric_local(in)) continue;
     const uint16_t top = top_frame_tag(in);
@@ -129,16 +131,11 @@ void push_call_frame(Interpreter& in, uint16_t tag, uint16_t return_position) {
   in.mem.set_dword(uint16_t(in.sp), uint32_t(tag) | uint32_t(return_position) << 16);
 }
 
-// The shared call: returns the body position with the frame pushed. Inline
-// in both callers, so that an FN operand reaches pass_parameters in one call.
-[[gnu::always_inline]] inline uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos,
-                                                  uint16_t return_position) {
+// The call once its definition record is known: returns the body position
+// with the frame pushed and the arguments passed, pos left after the call.
+[[gnu::always_inline]] inline uint16_t enter_definition(Interpreter& in, bool is_fn, uint16_t& pos,
+                                                        uint16_t return_position, uint16_t record, int n) {
   BasicMemory& mem = in.mem;
-  check_stack_room(in);
-  if (!is_identifier_char(mem.byte(pos))) signal_error(err::kBadCall);
-  int n;
-  uint16_t record = cached_definition(in, is_fn, pos, n);
-  if (record == 0) [[unlikely]] record = look_up_definition(in, is_fn, pos, n);
   uint16_t body = definition_position(in, record, n);
   const bool has_arguments = mem.byte(uint16_t(pos + n - 1)) == '(';
   pos = uint16_t(pos + n);
@@ -154,6 +151,18 @@ void push_call_frame(Interpreter& in, uint16_t tag, uint16_t return_position) {
   pass_parameters(in, body, pos);
   mem.set_word(uint16_t(frame_at + frame::kReturnPosition), return_position != 0 ? return_position : pos);
   return body;
+}
+
+// The shared call: returns the body position with the frame pushed. Inline
+// in both callers, so that an FN operand reaches pass_parameters in one call.
+[[gnu::always_inline]] inline uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos,
+                                                  uint16_t return_position) {
+  check_stack_room(in);
+  if (!is_identifier_char(in.mem.byte(pos))) signal_error(err::kBadCall);
+  int n;
+  uint16_t record = cached_definition(in, is_fn, pos, n);
+  if (record == 0) [[unlikely]] record = look_up_definition(in, is_fn, pos, n);
+  return enter_definition(in, is_fn, pos, return_position, record, n);
 }
 
 // LOCAL's first pass from the name at pos: creates each listed variable
@@ -253,6 +262,18 @@ void register_definitions(Interpreter& in) {
 
 uint16_t call_procedure(Interpreter& in, uint16_t pos, uint16_t return_position) {
   return enter_call(in, false, pos, return_position);
+}
+
+uint16_t cached_procedure(Interpreter& in, uint16_t pos, uint8_t& length) {
+  int n = 0;
+  const uint16_t record = cached_definition(in, false, pos, n);
+  length = uint8_t(n);
+  return record;
+}
+
+uint16_t call_cached_procedure(Interpreter& in, uint16_t pos, uint16_t record, uint8_t length) {
+  check_stack_room(in);
+  return enter_definition(in, false, pos, 0, record, length);
 }
 
 Value call_function_body(Interpreter& in, uint16_t& pos) {

@@ -31,6 +31,9 @@ enum class DecodedKind : uint8_t {
   kUntil,          // UNTIL condition
   kReturn,         // RETURN
   kOn,             // ON selector GOTO or GOSUB and a list of lines
+  kProc,           // PROCname, its definition found
+  kEndproc,        // ENDPROC
+  kLocal,          // LOCAL and a list of names
 };
 
 // The most variables a decoded NEXT names (NEXT J%,I% and the like), and
@@ -61,14 +64,15 @@ struct DecodedStatement {
   uint16_t text = 0;   // the statement's first byte (its keyword or name)
   DecodedKind kind = DecodedKind::kText;
   uint8_t type = 0;      // the variable's type code
-  uint16_t address = 0;  // the variable, the array descriptor, NEXT's first variable
-  uint8_t count = 0;     // how many variables NEXT names, how many lines ON lists
+  uint16_t address = 0;  // the variable, the array descriptor, NEXT's first variable, PROC's definition record
+  uint8_t count = 0;     // how many variables NEXT names, how many lines ON lists, PROC's name length
   // Element assignment with one subscript that is a lone numeric variable
   // followed by `)` and `=`: its type code (0: not decoded) and, in after,
   // its address.
   uint8_t subscript_type = 0;
   // Where the expression (assignment, FOR, UNTIL), condition or selector
-  // starts (REPEAT, RETURN: where their handler is entered), or an element's
+  // starts (REPEAT, RETURN, ENDPROC, LOCAL: where their handler is entered;
+  // PROC: the name), or an element's
   // '(', and where it (or the element's last subscript) ended the first time
   // (0: not run yet). Evaluating the same text in the same epoch ends at the
   // same place; the decoded rest of the statement is used only when it does.
