@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "pc/address_space.h"
+#include "pc/attention.h"
 
 namespace kvo {
 
@@ -86,6 +87,26 @@ class Clock {
     if (now_ >= next_tick_at_) deliver_ticks();
     return now_;
   }
+  // The statement poll's quiet path: when this poll would deliver no tick
+  // and read no host clock, and no key is due and nothing has raised the
+  // attention, makes the poll's one effect (the virtual clock's step, the
+  // host source's count of polls) and returns true. Otherwise changes
+  // nothing and returns false: the caller then makes the full poll.
+  [[gnu::always_inline]] bool quiet_poll() {
+    const Instant due = attention_.due();
+    if (source_ == ClockSource::kVirtual) {
+      const Instant next = now_ + kPollStep;
+      if (next >= due) return false;
+      now_ = next;
+      return true;
+    }
+    if (host_polls_left_ <= 1 || now_ >= due) return false;
+    --host_polls_left_;
+    return true;
+  }
+  // When the quiet path ends; the keyboard keeps its key source's due time
+  // in it, a stop request and the DOS critical-error record raise it.
+  Attention& attention() { return attention_; }
   // Lets time pass until t (at once with the virtual clock, by sleeping
   // with the host clock), delivering the ticks on the way.
   void wait_until(Instant t);
@@ -159,7 +180,8 @@ class Clock {
   Instant host_read_at_ = 0;  // running time of the last read by poll()
   int64_t offset_us_ = 0;  // set by set_date/set_time
   uint64_t ticks_delivered_ = 0;
-  Instant next_tick_at_ = 0;
+  Instant next_tick_at_ = 0;  // kept in attention_ as well
+  Attention attention_;
   int64_t bios_day_ = 0;  // day number of the last BIOS tick-count update
   bool delivering_ = false;
   Instant tick_at_ = 0;  // start of the tick being delivered
