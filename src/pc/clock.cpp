@@ -115,7 +115,8 @@ void Clock::set_source(ClockSource source) {
   now_ = 0;
   host_start_ns_ = host_ns_();
   host_poll_interval_ = kFirstHostPollInterval;
-  host_polls_left_ = kFirstHostPollInterval;
+  host_polls_left_ = source == ClockSource::kVirtual ? kVirtualQuietPolls : kFirstHostPollInterval;
+  poll_step_ = source == ClockSource::kVirtual ? kPollStep : 0;
   host_read_at_ = 0;
   offset_us_ = 0;
   ticks_delivered_ = 0;

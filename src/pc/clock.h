@@ -81,6 +81,7 @@ class Clock {
   Instant poll() {
     if (source_ == ClockSource::kVirtual) {
       now_ += kPollStep;
+      host_polls_left_ = kVirtualQuietPolls;
     } else if (--host_polls_left_ == 0) [[unlikely]] {
       read_host_clock();
     }
@@ -91,16 +92,13 @@ class Clock {
   // and read no host clock, and no key is due and nothing has raised the
   // attention, makes the poll's one effect (the virtual clock's step, the
   // host source's count of polls) and returns true. Otherwise changes
-  // nothing and returns false: the caller then makes the full poll.
+  // nothing and returns false: the caller then makes the full poll. One
+  // path for both sources: the host's step is 0, and the virtual clock's
+  // count of polls never runs out (poll() fills it again).
   [[gnu::always_inline]] bool quiet_poll() {
-    const Instant due = attention_.due();
-    if (source_ == ClockSource::kVirtual) {
-      const Instant next = now_ + kPollStep;
-      if (next >= due) return false;
-      now_ = next;
-      return true;
-    }
-    if (host_polls_left_ <= 1 || now_ >= due) return false;
+    const Instant next = now_ + poll_step_;
+    if (next >= attention_.due() || host_polls_left_ <= 1) return false;
+    now_ = next;
     --host_polls_left_;
     return true;
   }
@@ -160,6 +158,9 @@ class Clock {
 
  private:
   static constexpr uint32_t kFirstHostPollInterval = 16;
+  // The virtual clock's count of quiet polls: more than a full poll ever
+  // lets pass (the Escape poll makes one every 20 statements).
+  static constexpr uint32_t kVirtualQuietPolls = 1u << 30;
 
   Instant host_running_time() const;
   // Reads the host clock for poll() and sets the number of polls until the
@@ -173,6 +174,7 @@ class Clock {
   AddressSpace& memory_;
   ClockSource source_;
   Instant now_ = 0;
+  Instant poll_step_ = kPollStep;  // 0 with the host source: its polls count down instead
   int64_t host_start_ns_ = 0;
   HostNanoseconds host_ns_;
   uint32_t host_poll_interval_ = kFirstHostPollInterval;
