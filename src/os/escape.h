@@ -40,7 +40,7 @@ void statement_poll_in_full(Interpreter& in, uint8_t count);
 // Escape-pending bit; the rest is out of line.
 [[gnu::always_inline]] inline void statement_poll(Interpreter& in) {
   const uint8_t count = uint8_t(in.ws.poll_counter() - 1);
-  if (count == 0 || !in.pc.keyboard.quiet_poll()) [[unlikely]] {
+  if (count == 0 || !in.pc.clock.quiet_poll()) [[unlikely]] {
     statement_poll_in_full(in, count);
     return;
   }

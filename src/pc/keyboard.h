@@ -151,10 +151,8 @@ class Keyboard {
     const Clock::Instant now = clock_.poll();
     if (source_ != nullptr && now >= source_due_) poll_source();
   }
-  // The statement poll's quiet path (Clock::quiet_poll, which also knows
-  // when the source is due): true when poll() would have done no more
-  // than that step, false (and nothing done) when poll() must run.
-  [[gnu::always_inline]] bool quiet_poll() { return clock_.quiet_poll(); }
+  // The statement poll's quiet path is Clock::quiet_poll: the clock's
+  // attention holds the source's due time (never, without a source).
 
  private:
   uint16_t bda_word(uint16_t offset) const;
