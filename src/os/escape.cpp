@@ -18,6 +18,22 @@ void stop_requested(Interpreter& in) {
   throw InterpreterExit{kStoppedStatus};
 }
 
+void statement_poll_in_full(Interpreter& in, uint8_t count) {
+  // A recorded critical error keeps the attention raised until escape_check
+  // has taken it (the stop below may raise Escape before it gets there).
+  Attention& attention = in.pc.clock.attention();
+  if (attention.raised() && !in.pc.dos.critical_error_recorded()) attention.settle();
+  if (in.pc.stop_request.load(std::memory_order_relaxed)) [[unlikely]] stop_requested(in);
+  if (count == 0) {
+    count = ws::kInitialPollCounter;
+    escape_poll(in);
+  } else {
+    in.pc.keyboard.poll();
+  }
+  in.ws.set_poll_counter(count);
+  escape_check(in);
+}
+
 // The keyboard is polled first, so that keys typed since the last poll are
 // in the buffer: a long single statement (*TYPE, *DIR, LIST, a fill) that
 // polls for Escape sees the key typed while it ran.

@@ -28,20 +28,24 @@ inline void escape_check(Interpreter& in) {
   if (in.ws.status_flags() & status::kEscapePending) [[unlikely]] escape_acknowledge(in);
 }
 
+// The statement poll's full path (statement_poll): the stop request, the
+// poll counter, the keyboard, then escape_check.
+void statement_poll_in_full(Interpreter& in, uint8_t count);
+
 // Before every statement: lets the keyboard model type keys that are due,
 // looks at the type-ahead buffer every 20th time, then escape_check. Inline,
-// as it runs once per statement; the rare work is out of line.
-inline void statement_poll(Interpreter& in) {
-  if (in.pc.stop_request.load(std::memory_order_relaxed)) [[unlikely]] stop_requested(in);
-  uint8_t count = uint8_t(in.ws.poll_counter() - 1);
-  if (count == 0) [[unlikely]] {
-    count = ws::kInitialPollCounter;
-    escape_poll(in);
-  } else {
-    in.pc.keyboard.poll();
+// as it runs once per statement. While the clock says nothing is due and
+// nothing has raised its attention (no stop request, no DOS critical
+// error recorded), the poll is the clock's step, the poll counter and the
+// Escape-pending bit; the rest is out of line.
+[[gnu::always_inline]] inline void statement_poll(Interpreter& in) {
+  const uint8_t count = uint8_t(in.ws.poll_counter() - 1);
+  if (count == 0 || !in.pc.clock.quiet_poll()) [[unlikely]] {
+    statement_poll_in_full(in, count);
+    return;
   }
   in.ws.set_poll_counter(count);
-  escape_check(in);
+  if (in.ws.status_flags() & status::kEscapePending) [[unlikely]] escape_acknowledge(in);
 }
 
 }  // namespace kvo

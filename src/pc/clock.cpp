@@ -115,11 +115,13 @@ void Clock::set_source(ClockSource source) {
   now_ = 0;
   host_start_ns_ = host_ns_();
   host_poll_interval_ = kFirstHostPollInterval;
-  host_polls_left_ = kFirstHostPollInterval;
+  host_polls_left_ = source == ClockSource::kVirtual ? kVirtualQuietPolls : kFirstHostPollInterval;
+  poll_step_ = source == ClockSource::kVirtual ? kPollStep : 0;
   host_read_at_ = 0;
   offset_us_ = 0;
   ticks_delivered_ = 0;
   next_tick_at_ = tick_start(1);
+  attention_.set_tick_due(next_tick_at_);
   const int64_t local = local_time_us();
   bios_day_ = floor_div(local, kMicrosPerDay);
   memory_.write8(kBdaMidnightFlag, 0);
@@ -184,6 +186,7 @@ void Clock::deliver_ticks() {
     if (tick_handler_) tick_handler_();
   }
   next_tick_at_ = tick_start(ticks_delivered_ + 1);
+  attention_.set_tick_due(next_tick_at_);
   if (any) update_bios_ticks(local_time_us());
   delivering_ = false;
 }

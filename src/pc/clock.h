@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "pc/address_space.h"
+#include "pc/attention.h"
 
 namespace kvo {
 
@@ -80,12 +81,30 @@ class Clock {
   Instant poll() {
     if (source_ == ClockSource::kVirtual) {
       now_ += kPollStep;
+      host_polls_left_ = kVirtualQuietPolls;
     } else if (--host_polls_left_ == 0) [[unlikely]] {
       read_host_clock();
     }
     if (now_ >= next_tick_at_) deliver_ticks();
     return now_;
   }
+  // The statement poll's quiet path: when this poll would deliver no tick
+  // and read no host clock, and no key is due and nothing has raised the
+  // attention, makes the poll's one effect (the virtual clock's step, the
+  // host source's count of polls) and returns true. Otherwise changes
+  // nothing and returns false: the caller then makes the full poll. One
+  // path for both sources: the host's step is 0, and the virtual clock's
+  // count of polls never runs out (poll() fills it again).
+  [[gnu::always_inline]] bool quiet_poll() {
+    const Instant next = now_ + poll_step_;
+    if (next >= attention_.due() || host_polls_left_ <= 1) return false;
+    now_ = next;
+    --host_polls_left_;
+    return true;
+  }
+  // When the quiet path ends; the keyboard keeps its key source's due time
+  // in it, a stop request and the DOS critical-error record raise it.
+  Attention& attention() { return attention_; }
   // Lets time pass until t (at once with the virtual clock, by sleeping
   // with the host clock), delivering the ticks on the way.
   void wait_until(Instant t);
@@ -139,6 +158,9 @@ class Clock {
 
  private:
   static constexpr uint32_t kFirstHostPollInterval = 16;
+  // The virtual clock's count of quiet polls: more than a full poll ever
+  // lets pass (the Escape poll makes one every 20 statements).
+  static constexpr uint32_t kVirtualQuietPolls = 1u << 30;
 
   Instant host_running_time() const;
   // Reads the host clock for poll() and sets the number of polls until the
@@ -152,6 +174,7 @@ class Clock {
   AddressSpace& memory_;
   ClockSource source_;
   Instant now_ = 0;
+  Instant poll_step_ = kPollStep;  // 0 with the host source: its polls count down instead
   int64_t host_start_ns_ = 0;
   HostNanoseconds host_ns_;
   uint32_t host_poll_interval_ = kFirstHostPollInterval;
@@ -159,7 +182,8 @@ class Clock {
   Instant host_read_at_ = 0;  // running time of the last read by poll()
   int64_t offset_us_ = 0;  // set by set_date/set_time
   uint64_t ticks_delivered_ = 0;
-  Instant next_tick_at_ = 0;
+  Instant next_tick_at_ = 0;  // kept in attention_ as well
+  Attention attention_;
   int64_t bios_day_ = 0;  // day number of the last BIOS tick-count update
   bool delivering_ = false;
   Instant tick_at_ = 0;  // start of the tick being delivered

@@ -22,7 +22,12 @@ void Keyboard::reset() {
 
 void Keyboard::attach(KeySource* source) {
   source_ = source;
-  source_due_ = 0;
+  set_source_due(0);
+}
+
+void Keyboard::set_source_due(Clock::Instant t) {
+  source_due_ = t;
+  clock_.attention().set_key_due(source_ != nullptr ? t : Clock::kNever);
 }
 
 uint16_t Keyboard::bda_word(uint16_t offset) const { return memory_.read16(bda(offset)); }
@@ -118,12 +123,12 @@ void Keyboard::flush() {
   pending_extended_.reset();
 }
 
-void Keyboard::poll_source() { source_due_ = source_->poll(*this); }
+void Keyboard::poll_source() { set_source_due(source_->poll(*this)); }
 
 KeySource::Supply Keyboard::ask_source(Clock::Instant limit) {
   if (source_ == nullptr) return KeySource::Supply::kExhausted;
   const KeySource::Supply result = source_->supply(*this, limit);
-  source_due_ = 0;  // its schedule may have changed: poll it again next time
+  set_source_due(0);  // its schedule may have changed: poll it again next time
   return result;
 }
 

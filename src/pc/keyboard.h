@@ -151,6 +151,8 @@ class Keyboard {
     const Clock::Instant now = clock_.poll();
     if (source_ != nullptr && now >= source_due_) poll_source();
   }
+  // The statement poll's quiet path is Clock::quiet_poll: the clock's
+  // attention holds the source's due time (never, without a source).
 
  private:
   uint16_t bda_word(uint16_t offset) const;
@@ -160,6 +162,8 @@ class Keyboard {
   bool is_slot(uint16_t offset) const;
   uint16_t next_slot(uint16_t offset) const;
   void poll_source();
+  // The source's due time, here and in the clock's attention.
+  void set_source_due(Clock::Instant t);
   // Asks the source for a key, or for time to pass up to limit.
   KeySource::Supply ask_source(Clock::Instant limit);
 

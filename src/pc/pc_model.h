@@ -19,10 +19,50 @@
 
 namespace kvo {
 
+// A flag that another thread or a signal handler sets and the interpreter
+// looks at: setting it also raises the clock's attention, so that the
+// statement poll's quiet path ends at the next statement. Reads as the
+// std::atomic<bool> it holds.
+class StopFlag {
+ public:
+  StopFlag() = default;
+  StopFlag(const StopFlag&) = delete;
+  StopFlag& operator=(const StopFlag&) = delete;
+
+  void use_attention(Attention& attention) { attention_ = &attention; }
+  std::atomic<bool>& flag() { return flag_; }
+
+  bool load(std::memory_order order = std::memory_order_seq_cst) const { return flag_.load(order); }
+  operator bool() const { return flag_.load(); }
+  void store(bool set) {
+    flag_.store(set);
+    if (set) raise();
+  }
+  StopFlag& operator=(bool set) {
+    store(set);
+    return *this;
+  }
+  bool exchange(bool set) {
+    const bool was = flag_.exchange(set);
+    if (set) raise();
+    return was;
+  }
+
+ private:
+  void raise() {
+    if (attention_ != nullptr) attention_->raise();
+  }
+
+  std::atomic<bool> flag_{false};
+  Attention* attention_ = nullptr;
+};
+
 class PcModel {
  public:
   PcModel() {
-    cpu.use_stop_request(stop_request);
+    cpu.use_stop_request(stop_request.flag());
+    stop_request.use_attention(clock.attention());
+    dos.use_attention(clock.attention());
     clock.set_tick_handler([this] { on_timer_tick(); });
   }
   PcModel(const PcModel&) = delete;
@@ -43,7 +83,7 @@ class PcModel {
   // progress then stops within a slice, a program at its next statement,
   // and the interpreter ends (InterpreterExit). Nothing clears it, so code
   // that a stopped run would have returned to cannot start another one.
-  std::atomic<bool> stop_request{false};
+  StopFlag stop_request;
   // True while the processor runs on the interpreter's behalf. (A stop
   // request is acted on either way: BASIC looks at it at every poll.)
   std::atomic<bool> running_machine_code{false};

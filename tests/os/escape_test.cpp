@@ -2,6 +2,9 @@
 // it, the statement poll's rhythm, and what acknowledging Escape clears.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "asm/machine_call.h"
 #include "core/errors.h"
 #include "os/dos_errors.h"
@@ -93,6 +96,106 @@ TEST_F(Escape, ACriticalErrorIsRaisedBeforeEscape) {
   set_flag(status::kEscapePending);
   EXPECT_EQ(error_of([&] { escape_check(in); }), err::kDiskFault);
   EXPECT_EQ(error_of([&] { escape_check(in); }), 17);
+}
+
+// A key source that wants to be polled again after a varying number of
+// microseconds (none, at once, or a long while), typing a key now and then.
+class ScheduledKeys : public KeySource {
+ public:
+  int polls = 0;
+  Supply supply(Keyboard&, Clock::Instant) override { return Supply::kExhausted; }
+  Clock::Instant poll(Keyboard& keyboard) override {
+    ++polls;
+    if (polls % 7 == 0) keyboard.type_key({'A', 0x1E});
+    const Clock::Instant gap = polls % 50 == 0 ? 20'000 : (polls % 5) * 37;
+    return keyboard.clock().now() + gap;
+  }
+};
+
+int64_t g_host_ns = 0;
+int64_t fake_host_ns() { return g_host_ns; }
+
+// One PC polled statement by statement, with what a poll may change.
+struct PolledPc {
+  PcModel pc;
+  Interpreter in{pc};
+  ScheduledKeys keys;
+  int ticks = 0;
+
+  explicit PolledPc(ClockSource source) {
+    pc.clock.set_host_time_source(fake_host_ns);
+    pc.clock.set_source(source);
+    pc.clock.set_tick_handler([this] { ++ticks; });
+    in.ws.set_poll_counter(ws::kInitialPollCounter);
+    in.mem.set_word(ws::kEscapePollTail, pc.keyboard.buffer_tail());
+    pc.keyboard.attach(&keys);
+  }
+  ~PolledPc() { pc.keyboard.attach(nullptr); }
+  std::vector<int64_t> state() {
+    return {pc.clock.now(), int64_t(pc.clock.ticks_delivered()), ticks, keys.polls,
+            in.ws.poll_counter(), in.mem.word(ws::kEscapePollTail), pc.keyboard.buffer_tail(),
+            int64_t(pc.clock.host_poll_interval())};
+  }
+};
+
+// The quiet path is only a shortcut: statement by statement, the clock, the
+// ticks, the key source's polls, the poll counter and the Escape poll's
+// place are those of the full poll run every time.
+TEST(StatementPoll, QuietPathHasTheEffectsOfTheFullPoll) {
+  for (const ClockSource source : {ClockSource::kVirtual, ClockSource::kHost}) {
+    g_host_ns = 0;
+    PolledPc quick(source), full(source);
+    for (int statement = 0; statement < 40'000; ++statement) {
+      g_host_ns = int64_t(statement) * 2'500 + (statement % 13) * 400;
+      if (statement % 3'000 == 0 && source == ClockSource::kVirtual) {
+        // A wait in between, as INKEY or SOUND makes (the host clock's
+        // would sleep on a host time that does not move).
+        quick.pc.keyboard.wait_for_key_for(3);
+        full.pc.keyboard.wait_for_key_for(3);
+      }
+      statement_poll(quick.in);
+      statement_poll_in_full(full.in, uint8_t(full.in.ws.poll_counter() - 1));
+      ASSERT_EQ(quick.state(), full.state()) << "statement " << statement << (source == ClockSource::kHost ? " (host clock)" : "");
+    }
+    EXPECT_GT(quick.ticks, 0);
+    EXPECT_GT(quick.keys.polls, 100);
+  }
+}
+
+// A stop requested on another thread ends the program at a later
+// statement, not never, whatever the quiet path has seen so far.
+TEST(StatementPoll, StopFromAnotherThreadEndsTheRun) {
+  PolledPc run(ClockSource::kVirtual);
+  run.pc.keyboard.attach(nullptr);
+  std::thread stopper([&] { run.pc.stop_request = true; });
+  bool stopped = false;
+  try {
+    for (long statement = 0; statement < 100'000'000 && !stopped; ++statement) statement_poll(run.in);
+  } catch (const InterpreterExit& exit) {
+    stopped = exit.status == kStoppedStatus;
+  }
+  stopper.join();
+  EXPECT_TRUE(stopped);
+}
+
+// A critical error recorded while the stop key raised Escape is still
+// raised at the next statement.
+TEST_F(Escape, ACriticalErrorOutlivesTheStopKeysEscape) {
+  statement_poll(in);
+  pc.dos.record_critical_error(dos::kCriticalWriteFault, 0);
+  pc.escape_stop = true;
+  pc.stop_request = true;
+  EXPECT_EQ(error_of([&] { statement_poll(in); }), 17);
+  EXPECT_EQ(error_of([&] { statement_poll(in); }), err::kDiskFault);
+  statement_poll(in);
+}
+
+// Escape made pending by a poke into the status byte is raised at the
+// next statement, on the quiet path too.
+TEST_F(Escape, PendingBitRaisesAtTheNextStatement) {
+  statement_poll(in);
+  set_flag(status::kEscapePending);
+  EXPECT_EQ(error_of([&] { statement_poll(in); }), 17);
 }
 
 }  // namespace

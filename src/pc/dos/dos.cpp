@@ -44,6 +44,7 @@ void Dos::set_standard_input(DeviceSource source) { standard_input_ = std::move(
 
 void Dos::record_critical_error(uint8_t code, uint8_t flags) {
   critical_error_.store(uint16_t(((flags | dos::kCriticalRecorded) << 8) | code));
+  if (attention_ != nullptr) attention_->raise();
 }
 
 int Dos::run_external(std::string_view command_text, const CommandOutput& output, bool hand_over_terminal) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/attention.h"
 #include "pc/dos/dos_paths.h"
 #include "pc/dos/dos_types.h"
 #include "pc/dos/external_command.h"
@@ -170,6 +171,9 @@ class Dos {
     return critical_error_.exchange(0);
   }
   void record_critical_error(uint8_t code, uint8_t flags);
+  bool critical_error_recorded() const { return critical_error_.load() != 0; }
+  // Raised by every record, so that the statement poll looks for it.
+  void use_attention(Attention& attention) { attention_ = &attention; }
 
   // --- External commands -- dos.cpp (external_command.h does the work)
 
@@ -234,6 +238,7 @@ class Dos {
   std::string printer_path_;
   int printer_fd_ = -1;
   std::atomic<uint16_t> critical_error_{0};
+  Attention* attention_ = nullptr;
 };
 
 }  // namespace kvo
