@@ -17,6 +17,7 @@
 #include "exec/program_fixture.h"
 #include "values/arithmetic_reference.h"
 #include "values/number_test_support.h"
+#include "support/split_mix.h"
 
 namespace kvo::test {
 namespace {
@@ -30,16 +31,9 @@ uint32_t frame_count() {
   return n > 0 ? uint32_t(n) : 1;
 }
 
-// splitmix64 with a fixed seed, so that a failure repeats.
-struct Random {
-  uint64_t state = 0xF0F0F0F0ull;
-  uint64_t next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint32_t below(uint32_t n) { return uint32_t(next() % n); }
+// A fixed seed by default, so that a failure repeats.
+struct Random : test::SplitMix {
+  Random() : SplitMix{0xF0F0F0F0ull} {}
 };
 
 int32_t counting_integer(Random& r) {

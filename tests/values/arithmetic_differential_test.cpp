@@ -13,6 +13,7 @@
 #include "values/maths.h"
 #include "values/number.h"
 #include "values/number_test_support.h"
+#include "support/split_mix.h"
 
 namespace kvo {
 namespace {
@@ -31,16 +32,9 @@ uint64_t random_seed() {
   return text == nullptr ? 0x5EED5EED5EEDull : std::strtoull(text, nullptr, 0);
 }
 
-// splitmix64: a fixed seed by default, so a failure repeats.
-struct Random {
-  uint64_t state = random_seed();
-  uint64_t next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint32_t below(uint32_t n) { return uint32_t(next() % n); }
+// A fixed seed by default, so that a failure repeats.
+struct Random : test::SplitMix {
+  Random() : SplitMix{random_seed()} {}
 };
 
 int32_t random_integer(Random& r) {
