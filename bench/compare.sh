@@ -28,7 +28,8 @@ cpu_seconds() {
   awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%.3f", a[1] + a[2] }'
 }
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "" }'; }
-run_kvo() { { cat "$1"; echo RUN; } | "$kvo" --headless --virtual-clock; }
+# As a user runs a program: the file named, the host clock.
+run_kvo() { "$kvo" --headless "$1"; }
 # The checksum line: the last line of output that is not the prompt's echo.
 last_line() { tr -d '\r' <"$out" | grep -v '^>' | grep -v '^$' | tail -1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
