@@ -17,19 +17,14 @@
 #include "exec/program_fixture.h"
 #include "values/arithmetic_reference.h"
 #include "values/number_test_support.h"
-#include "support/split_mix.h"
+#include "support/differential.h"
 
 namespace kvo::test {
 namespace {
 
 namespace ref = arithmetic_reference;
 
-uint32_t frame_count() {
-  const char* text = std::getenv("KVO_DIFFERENTIAL_COUNT");
-  if (text == nullptr) return 30000;
-  const long n = std::strtol(text, nullptr, 10);
-  return n > 0 ? uint32_t(n) : 1;
-}
+uint32_t frame_count() { return test::differential_count(30000); }
 
 // A fixed seed by default, so that a failure repeats.
 struct Random : test::SplitMix {
@@ -164,7 +159,8 @@ TEST_F(ForStepTest, StepsLikeTheReferenceArithmetic) {
   Random r;
   Image expected;
   int failures = 0;
-  for (uint32_t i = 0; i < frame_count() && failures < 10; ++i) {
+  const uint32_t count = frame_count();
+  for (uint32_t i = 0; i < count && failures < 10; ++i) {
     const uint8_t type = types[r.below(4) == 0 ? r.below(5) : r.below(3)];
     const uint16_t sp = random_place(r, frame::kForSize);
     uint16_t at = random_place(r, 5);

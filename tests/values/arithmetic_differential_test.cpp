@@ -13,19 +13,14 @@
 #include "values/maths.h"
 #include "values/number.h"
 #include "values/number_test_support.h"
-#include "support/split_mix.h"
+#include "support/differential.h"
 
 namespace kvo {
 namespace {
 
 namespace ref = arithmetic_reference;
 
-uint32_t operand_count() {
-  const char* text = std::getenv("KVO_DIFFERENTIAL_COUNT");
-  if (text == nullptr) return 60000;
-  const long n = std::strtol(text, nullptr, 10);
-  return n > 0 ? uint32_t(n) : 1;
-}
+uint32_t operand_count() { return test::differential_count(60000); }
 
 uint64_t random_seed() {
   const char* text = std::getenv("KVO_DIFFERENTIAL_SEED");
@@ -199,6 +194,14 @@ TEST(ArithmeticDifferential, IntegerPowersMatchTheReference) {
   }
 }
 
+// A reduction's remainder with its quotient folded in, so that one Number
+// compares both (the argument made positive, as reduce takes it).
+template <Reduction (*Reduce)(Number, ReductionDivisor), ReductionDivisor divisor>
+Number reduced(Number v) {
+  const Reduction red = Reduce(Number{v.is_int() ? v.word : v.word & ~kSignBit, v.exponent}, divisor);
+  return Number{red.remainder.word ^ red.quotient, red.remainder.exponent};
+}
+
 struct UnaryPair {
   const char* name;
   Unary live, reference;
@@ -229,26 +232,10 @@ const UnaryPair kUnaryPairs[] = {
      [](Number v) { return int_value(ref::ref_to_int32(v)); }, 1},
     {"real_from_unsigned", [](Number v) { return real_from_unsigned(v.word); },
      [](Number v) { return ref::ref_real_from_unsigned(v.word); }, 2},
-    {"reduce by pi/4",
-     [](Number v) {
-       const Reduction red = reduce(Number{v.is_int() ? v.word : v.word & ~kSignBit, v.exponent}, ReductionDivisor::kQuarterPi);
-       return Number{red.remainder.word ^ red.quotient, red.remainder.exponent};
-     },
-     [](Number v) {
-       const Reduction red = ref::ref_reduce(Number{v.is_int() ? v.word : v.word & ~kSignBit, v.exponent}, ReductionDivisor::kQuarterPi);
-       return Number{red.remainder.word ^ red.quotient, red.remainder.exponent};
-     },
-     2, true},
-    {"reduce by ln 2",
-     [](Number v) {
-       const Reduction red = reduce(Number{v.is_int() ? v.word : v.word & ~kSignBit, v.exponent}, ReductionDivisor::kLn2);
-       return Number{red.remainder.word ^ red.quotient, red.remainder.exponent};
-     },
-     [](Number v) {
-       const Reduction red = ref::ref_reduce(Number{v.is_int() ? v.word : v.word & ~kSignBit, v.exponent}, ReductionDivisor::kLn2);
-       return Number{red.remainder.word ^ red.quotient, red.remainder.exponent};
-     },
-     2, true},
+    {"reduce by pi/4", reduced<reduce, ReductionDivisor::kQuarterPi>,
+     reduced<ref::ref_reduce, ReductionDivisor::kQuarterPi>, 2, true},
+    {"reduce by ln 2", reduced<reduce, ReductionDivisor::kLn2>,
+     reduced<ref::ref_reduce, ReductionDivisor::kLn2>, 2, true},
 };
 
 TEST(ArithmeticDifferential, FunctionsMatchTheReference) {
