@@ -139,7 +139,29 @@ Number real_divide(Number a, Number b) {
   return multiply_reals(to_real(a), to_real(b));
 }
 
-Number divide(Number a, Number b) { return real_divide(to_real(a), to_real(b)); }
+// Two integers are divided in integers where that gives real_divide's bits:
+// - by a positive power of two 2^k (K/2), real_divide's own path for such
+//   divisors: the dividend made real, its exponent k lower;
+// - with no remainder (K/K): the quotient has at most 32 significant bits,
+//   so the restoring division makes exactly those bits, leaves no remainder
+//   and rounds nothing.
+Number divide(Number a, Number b) {
+  if ((a.exponent | b.exponent) == 0 && b.word != 0) {
+    if (b.as_int() > 0 && (b.word & (b.word - 1)) == 0) {
+      const Number q = to_real(a);
+      const int k = __builtin_ctz(b.word);
+      if (q.exponent <= k) return kFalse;  // the IntValue 0 as well
+      return Number{q.word, uint8_t(q.exponent - k)};
+    }
+    const uint32_t dividend = unsigned_abs(a.as_int()), divisor = unsigned_abs(b.as_int());
+    if (dividend % divisor == 0) {
+      Number q = real_from_unsigned(dividend / divisor);
+      if (!q.is_zero()) q.word |= (a.word ^ b.word) & kSignBit;
+      return q;
+    }
+  }
+  return real_divide(to_real(a), to_real(b));
+}
 
 // An integer by a positive integer is the host's division (truncating, the
 // remainder with the dividend's sign), as the unsigned one with signs gives.

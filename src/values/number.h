@@ -52,7 +52,9 @@ constexpr Number real_from_unsigned(uint32_t m) {
 }
 
 // Conversions. to_int raises "Too big" for magnitudes of 2^31 and more.
-constexpr Number to_real(Number v) {
+// to_real is always inline: every operation of a real and an integer runs
+// it, and a call costs more than its few instructions.
+[[gnu::always_inline]] constexpr Number to_real(Number v) {
   if (!v.is_int() || v.word == 0) return v;
   const bool negative = v.as_int() < 0;
   Number r = real_from_unsigned(negative ? 0u - v.word : v.word);

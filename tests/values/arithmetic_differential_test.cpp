@@ -183,6 +183,38 @@ TEST(ArithmeticDifferential, WholeOperandsMatchTheReference) {
   }
 }
 
+// Integer quotients, which are taken in integers when they are exact or
+// the divisor is a positive power of two: dividends that the divisor goes
+// into, dividends one off, powers of two of either sign, and the integer
+// limits (INT32_MIN / -1 is 2^31). Every operation of a real with a small
+// integer as well, as counters and constants meet them.
+TEST(ArithmeticDifferential, SmallIntegerOperandsMatchTheReference) {
+  Random r;
+  const uint32_t count = operand_count() / 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t small = int32_t(r.below(33)) - 16;
+    const int32_t divisor = r.below(2) ? small : random_integer(r) >> r.below(32);
+    const int32_t p = int32_t(uint32_t(1) << r.below(31));
+    const int32_t quotient = random_integer(r) >> r.below(32);
+    int32_t exact = 0;
+    const bool fits = !__builtin_mul_overflow(quotient, divisor, &exact);
+    const Number dividends[] = {int_value(random_integer(r)), int_value(fits ? exact : INT32_MIN),
+                                int_value(fits ? exact + 1 : INT32_MAX), int_value(INT32_MIN), kFalse};
+    for (Number a : dividends)
+      for (Number b : {int_value(divisor), int_value(p), int_value(-p), int_value(-1), kFalse})
+        ASSERT_EQ(outcome_of([&] { return divide(a, b); }), outcome_of([&] { return ref::ref_divide(a, b); }))
+            << describe(a) << " / " << describe(b);
+    const Number x = random_real(r), k = int_value(small);
+    for (const BinaryPair& op : kBinaryPairs) {
+      if (op.share != 1) continue;
+      ASSERT_EQ(outcome_of([&] { return op.live(x, k); }), outcome_of([&] { return op.reference(x, k); }))
+          << op.name << "(" << describe(x) << ", " << small << ")";
+      ASSERT_EQ(outcome_of([&] { return op.live(k, x); }), outcome_of([&] { return op.reference(k, x); }))
+          << op.name << "(" << small << ", " << describe(x) << ")";
+    }
+  }
+}
+
 // Small exponents for power, where integer and real paths both run long.
 TEST(ArithmeticDifferential, IntegerPowersMatchTheReference) {
   Random r;
