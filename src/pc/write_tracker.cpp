@@ -1,6 +1,7 @@
 #include "pc/write_tracker.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kvo {
 
@@ -42,7 +43,11 @@ void WriteTracker::note_range(uint16_t a, uint32_t count) {
 
 void WriteTracker::watch_bytes(uint16_t a, uint32_t count) {
   for_each_block(a, count, [&](uint16_t at, unsigned n) {
-    watched_[at >> 6] |= block_bits(at, n);
+    const uint32_t block = at >> 6;
+    watched_[block] |= block_bits(at, n);
+    std::memset(watched_bytes_.data() + at, 1, n);
+    lowest_watched_block_ = std::min(lowest_watched_block_, block);
+    highest_watched_block_ = std::max(highest_watched_block_, block);
     return true;
   });
 }
@@ -55,8 +60,16 @@ void WriteTracker::wrap_epoch() {
   if (wrap_handler_ != nullptr) wrap_handler_(wrap_context_);
 }
 
+// Clears the blocks watched since the last time: a new epoch's first watch
+// does this, and a program that moves the epoch often watches little.
 void WriteTracker::forget_watches() {
-  watched_.fill(0);
+  if (lowest_watched_block_ <= highest_watched_block_) {
+    const uint32_t blocks = highest_watched_block_ - lowest_watched_block_ + 1;
+    std::fill_n(watched_.begin() + lowest_watched_block_, blocks, 0);
+    std::memset(watched_bytes_.data() + lowest_watched_block_ * 64, 0, blocks * 64);
+  }
+  lowest_watched_block_ = kWatchWords;
+  highest_watched_block_ = 0;
   watches_epoch_ = epoch_;
 }
 

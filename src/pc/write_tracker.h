@@ -12,10 +12,12 @@
 // records (written all the time) invalidate nothing.
 //
 // A write costs one load of the watch map, one test and a branch that is
-// almost never taken (a field at a fixed address, such as the current
-// statement, one test of a constant mask against the map's word): the interpreter writes several times per statement
+// almost never taken: the interpreter writes several times per statement
 // (the current statement, the poll counter, the variable stored, operands
-// on the machine stack), so nothing more is recorded per write.
+// on the machine stack), so nothing more is recorded per write. The map is
+// kept twice: a byte per byte of memory, which a write of up to 8 bytes
+// tests with one load from its own address and no shifts, and a bit per
+// byte, which a long range (a string copied) tests 64 bytes at a time.
 #pragma once
 
 #include <array>
@@ -28,7 +30,7 @@ class WriteTracker {
  public:
   // One byte at address a (of the 64 KiB) has been written.
   [[gnu::always_inline]] void note(uint16_t a) {
-    if (watched_[a >> 6] & (uint64_t(1) << (a & 63))) [[unlikely]] move_epoch();
+    if (watched_bytes_[a] != 0) [[unlikely]] move_epoch();
   }
   // 1 to 16 bytes from a, wrapping at 64 KiB.
   void note_span(uint16_t a, unsigned count) {
@@ -45,14 +47,20 @@ class WriteTracker {
   void note_range(uint16_t a, uint32_t count);
 
   // count bytes (1 to 57) from a that do not wrap round the end of memory
-  // (a + count <= 0x10000), wherever they lie in the watch map's words:
-  // one unaligned load of the map from a's byte of it, one shift, one test.
+  // (a + count <= 0x10000), wherever they lie: up to 8 bytes, one unaligned
+  // load of the byte map from a and one test; more, one load of the bit map
+  // from a's byte of it, one shift, one test.
   [[gnu::always_inline]] void note_unwrapped(uint16_t a, unsigned count) {
-    if (watched_from(a) & (~uint64_t(0) >> (64 - count))) [[unlikely]] move_epoch();
+    if (watches_unwrapped(a, count)) [[unlikely]] move_epoch();
   }
   // Whether note_unwrapped(a, count) would move the epoch: for writers that
   // keep the rare case out of line.
   [[gnu::always_inline]] bool watches_unwrapped(uint16_t a, unsigned count) const {
+    if (count <= 8) {
+      uint64_t bytes;
+      std::memcpy(&bytes, watched_bytes_.data() + a, sizeof bytes);
+      return (bytes & (~uint64_t(0) >> (64 - 8 * count))) != 0;  // the host is little-endian
+    }
     return (watched_from(a) & (~uint64_t(0) >> (64 - count))) != 0;
   }
 
@@ -68,7 +76,7 @@ class WriteTracker {
     if (epoch_ != watches_epoch_) [[unlikely]] forget_watches();
     watch_bytes(a, count);
   }
-  bool is_watched(uint16_t a) const { return (watched_[a >> 6] >> (a & 63)) & 1; }
+  bool is_watched(uint16_t a) const { return watched_bytes_[a] != 0; }
 
   // Moves the epoch on without a write: a change that is not a write to
   // BASIC memory (turning caches off and on again) invalidates everything.
@@ -112,6 +120,13 @@ class WriteTracker {
   // for the reads of watched_from near the end of memory.
   static constexpr unsigned kWatchWords = 0x10000 / 64;
   std::array<uint64_t, kWatchWords + 1> watched_{};
+  // The same bytes, one byte each (1 if watched), and 8 spare bytes that
+  // are never watched, for the loads of watches_unwrapped near the end.
+  std::array<uint8_t, 0x10000 + 8> watched_bytes_{};
+  // The 64-byte blocks that watches have touched since the last
+  // forget_watches (lowest above highest when none): only they are cleared.
+  uint32_t lowest_watched_block_ = kWatchWords;
+  uint32_t highest_watched_block_ = 0;
   uint32_t epoch_ = 1;
   uint32_t watches_epoch_ = 1;
   EpochWrapHandler wrap_handler_ = nullptr;

@@ -32,6 +32,29 @@ TEST(WriteTracker, WatchedBytesMoveTheEpoch) {
   EXPECT_EQ(t.epoch(), epoch + 2);
 }
 
+// A new epoch forgets every watch of the old one, wherever it lay (a watch
+// round the end of memory touches the first and the last block), for short
+// writes and long ranges alike.
+TEST(WriteTracker, ANewEpochForgetsWatchesAtBothEnds) {
+  WriteTracker t;
+  t.watch(0xFFF0, 0x20);  // 0xFFF0-0xFFFF and 0x0000-0x000F
+  t.watch(0x8000, 1);
+  t.note_span(0x8000, 1);
+  const uint32_t epoch = t.epoch();
+  t.watch(0x4000, 2);
+  for (const uint16_t a : {uint16_t(0x0000), uint16_t(0x000F), uint16_t(0xFFF0), uint16_t(0xFFFF), uint16_t(0x8000)}) {
+    EXPECT_FALSE(t.is_watched(a)) << std::hex << a;
+    t.note(a);
+    t.note_span(uint16_t(a - 7), 8);
+    t.note_span(uint16_t(a - 15), 16);
+  }
+  t.note_range(0xE000, 0x3000);
+  t.note_range(0x4002, 0x3000);
+  EXPECT_TRUE(t.epoch_is(epoch));
+  t.note_span(0x3FFE, 3);
+  EXPECT_TRUE(t.epoch_is(epoch + 1));
+}
+
 // After 2^32 moves the epoch would meet the epochs of entries made long
 // ago: it starts again at 1, with nothing watched, and tells whoever keeps
 // entries to forget them.
