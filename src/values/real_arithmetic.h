@@ -33,8 +33,9 @@ namespace kvo {
 // branch: a carry out of 48 bits is normalised by the same shift as a
 // cancellation, and drops the lowest guard bit (there is no sticky bit).
 [[gnu::always_inline]] constexpr Number add_reals(Number a, Number b) {
-  if (b.is_zero()) return a;
-  if (a.is_zero()) return b;
+  // An operand with exponent 0 can only be the IntValue 0.
+  if (b.exponent == 0) return a;
+  if (a.exponent == 0) return b;
   if (a.exponent < b.exponent) {
     const Number larger = b;
     b = a;
@@ -56,7 +57,7 @@ namespace kvo {
 
 // The top 48 bits of the 64-bit product, the rest dropped.
 [[gnu::always_inline]] constexpr Number multiply_reals(Number a, Number b) {
-  if (a.is_zero() || b.is_zero()) return kFalse;
+  if (a.exponent == 0 || b.exponent == 0) return kFalse;  // the IntValue 0
   const uint64_t product = uint64_t(magnitude_of(a)) * magnitude_of(b);
   const int k = int(product >> 63);
   return round_and_pack(product >> (15 + k), a.exponent + b.exponent - 128 + k, (a.word ^ b.word) & kSignBit);
