@@ -18,15 +18,55 @@ uint32_t SegmentView::dword_round_the_end(uint16_t a) const {
   return uint32_t(word(a)) | (uint32_t(word(uint16_t(a + 2))) << 16);
 }
 
+namespace {
+
+// count bytes (1 to 16) from `from` to `to`, which may overlap: every byte
+// is loaded before any is stored. The strings of a program are mostly this
+// short, and a call of memmove costs more than the move.
+void move_short(uint8_t* to, const uint8_t* from, uint32_t count) {
+  if (count >= 8) {
+    uint64_t first, last;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + count - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + count - 8, &last, 8);
+  } else if (count >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + count - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + count - 4, &last, 4);
+  } else if (count >= 2) {
+    uint16_t first, last;
+    std::memcpy(&first, from, 2);
+    std::memcpy(&last, from + count - 2, 2);
+    std::memcpy(to, &first, 2);
+    std::memcpy(to + count - 2, &last, 2);
+  } else {
+    *to = *from;
+  }
+}
+
+}  // namespace
+
 void SegmentView::copy(uint16_t to, uint16_t from, uint32_t count) {
   if (count == 0) return;
   count = count > 0x10000 ? 0x10000 : count;
-  writes_->note_range(to, count);
   // Fast path: neither range wraps.
   if (uint32_t(to) + count <= 0x10000 && uint32_t(from) + count <= 0x10000) {
-    std::memmove(base_ + to, base_ + from, count);
+    if (count <= 57) {
+      writes_->note_unwrapped(to, count);
+    } else {
+      writes_->note_range(to, count);
+    }
+    if (count <= 16) {
+      move_short(base_ + to, base_ + from, count);
+    } else {
+      std::memmove(base_ + to, base_ + from, count);
+    }
     return;
   }
+  writes_->note_range(to, count);
   // Choose the direction that keeps overlapping data intact.
   uint16_t distance = uint16_t(to - from);
   if (distance != 0 && distance < count) {

@@ -22,6 +22,10 @@ void for_each_block(uint16_t a, uint32_t count, Each each) {
 
 void WriteTracker::note_range(uint16_t a, uint32_t count) {
   if (count == 0) return;
+  if (count <= 57 && a + count <= 0x10000) {
+    note_unwrapped(a, count);
+    return;
+  }
   if (count > 0x10000) count = 0x10000;
   // Whole words of the watch map, masked at the two ends (strings of up to
   // 255 bytes are copied through here all the time).

@@ -97,6 +97,36 @@ TEST(SegmentView, CopiesAndFillsAreNoted) {
   }
 }
 
+// Copies of every short length (the moves that take no call, and the first
+// lengths past them), overlapping either way or not at all, and at the end
+// of the segment: the bytes are the source's as it was, nothing beside them
+// changes, and the epoch moves exactly when a written byte is watched.
+TEST(SegmentView, ShortCopiesMoveAndNoteEveryByte) {
+  auto ram = std::make_unique<uint8_t[]>(0x10000);
+  for (uint32_t count = 1; count <= 20; ++count) {
+    for (const int shift : {-9, -3, -1, 1, 2, 7, 16, 100}) {
+      for (const uint16_t to : {uint16_t(0x4000), uint16_t(0x403C), uint16_t(0x10000 - count)}) {
+        const uint16_t from = uint16_t(to + shift);
+        if (uint32_t(from) + count > 0x10000) continue;
+        for (const int watched : {-1, 0, int(count) - 1, int(count)}) {
+          SCOPED_TRACE(testing::Message() << std::hex << "to " << to << " from " << from << " count " << count
+                                          << " watching " << watched);
+          for (uint32_t i = 0; i < 0x10000; ++i) ram[i] = uint8_t(i * 13 + (i >> 8));
+          std::vector<uint8_t> expected(ram.get(), ram.get() + 0x10000);
+          for (uint32_t i = 0; i < count; ++i) expected[uint16_t(to + i)] = ram[uint16_t(from + i)];
+          WriteTracker t;
+          SegmentView mem(ram.get(), t);
+          const uint32_t epoch = t.epoch();
+          t.watch(uint16_t(to + watched), 1);
+          mem.copy(to, from, count);
+          EXPECT_EQ(!t.epoch_is(epoch), watched >= 0 && watched < int(count));
+          EXPECT_TRUE(std::equal(expected.begin(), expected.end(), ram.get()));
+        }
+      }
+    }
+  }
+}
+
 // Multi-byte reads are little-endian and wrap round the end of the segment,
 // at every place the fast path ends.
 TEST(SegmentView, ReadsWrapRoundTheEnd) {
