@@ -49,24 +49,30 @@ void move_short(uint8_t* to, const uint8_t* from, uint32_t count) {
 
 }  // namespace
 
+// The fast path (neither range wraps, a string's few hundred bytes at
+// most, nothing watched) calls nothing but memmove, last, so that it saves
+// no registers.
 void SegmentView::copy(uint16_t to, uint16_t from, uint32_t count) {
   if (count == 0) return;
-  count = count > 0x10000 ? 0x10000 : count;
-  // Fast path: neither range wraps.
-  if (uint32_t(to) + count <= 0x10000 && uint32_t(from) + count <= 0x10000) {
-    if (count <= 57) {
-      writes_->note_unwrapped(to, count);
-    } else {
-      writes_->note_range(to, count);
-    }
+  if (count <= 0x100 && uint32_t(to) + count <= 0x10000 && uint32_t(from) + count <= 0x10000 &&
+      !writes_->watches_short_range(to, count)) [[likely]] {
     if (count <= 16) {
       move_short(base_ + to, base_ + from, count);
-    } else {
-      std::memmove(base_ + to, base_ + from, count);
+      return;
     }
+    std::memmove(base_ + to, base_ + from, count);
     return;
   }
+  copy_any(to, from, count);
+}
+
+void SegmentView::copy_any(uint16_t to, uint16_t from, uint32_t count) {
+  count = count > 0x10000 ? 0x10000 : count;
   writes_->note_range(to, count);
+  if (uint32_t(to) + count <= 0x10000 && uint32_t(from) + count <= 0x10000) {
+    std::memmove(base_ + to, base_ + from, count);
+    return;
+  }
   // Choose the direction that keeps overlapping data intact.
   uint16_t distance = uint16_t(to - from);
   if (distance != 0 && distance < count) {

@@ -181,6 +181,8 @@ class SegmentView {
   // that puts one there makes: out of line, so that the common case inlines
   // small wherever a value is read or written.
   [[gnu::cold]] void store_round_the_end(uint16_t a, const void* bytes, unsigned count);
+  // Copies that wrap, are longer than a string or write a watched byte.
+  [[gnu::noinline]] void copy_any(uint16_t to, uint16_t from, uint32_t count);
   [[gnu::cold]] uint16_t word_round_the_end() const;
   [[gnu::cold]] uint32_t dword_round_the_end(uint16_t a) const;
 

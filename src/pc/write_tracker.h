@@ -53,6 +53,14 @@ class WriteTracker {
   [[gnu::always_inline]] void note_unwrapped(uint16_t a, unsigned count) {
     if (watches_unwrapped(a, count)) [[unlikely]] move_epoch();
   }
+  // Whether any of count bytes (at least 1) from a that do not wrap round
+  // the end of memory is watched, 57 at a time: for the few hundred bytes
+  // of a string, which note_range would take longer to set about.
+  [[gnu::always_inline]] bool watches_short_range(uint16_t a, uint32_t count) const {
+    for (; count > 57; a = uint16_t(a + 57), count -= 57)
+      if (watches_unwrapped(a, 57)) return true;
+    return watches_unwrapped(a, count);
+  }
   // Whether note_unwrapped(a, count) would move the epoch: for writers that
   // keep the rare case out of line.
   [[gnu::always_inline]] bool watches_unwrapped(uint16_t a, unsigned count) const {
