@@ -120,12 +120,18 @@ int read_formals(Interpreter& in, uint16_t& def, Formals& formals, int count) {
     last = evaluate_number(in, pos);
     push_numeric_argument(in, last);
     check_stack_room(in);
-    skip_spaces(mem, pos);
-    if (i + 1 == count) break;
-    if (mem.byte(pos) != ',') signal_error(err::kArguments);
+    uint8_t after = mem.byte(pos);
+    if (after == ' ') [[unlikely]] {
+      skip_spaces(mem, pos);
+      after = mem.byte(pos);
+    }
+    if (i + 1 == count) {
+      if (after != ')') signal_error(err::kArguments);
+      break;
+    }
+    if (after != ',') signal_error(err::kArguments);
     pos = uint16_t(pos + 1);
   }
-  if (mem.byte(pos) != ')') signal_error(err::kArguments);
   pos = uint16_t(pos + 1);
   in.sp = moved_stack_pointer(in.sp, 5);
   assign_number(in, as_ref(formals[count - 1]), last);
