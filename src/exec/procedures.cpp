@@ -46,9 +46,12 @@ uint16_t find_definition(const Interpreter& in, bool is_fn, uint16_t name, int n
 
 // The record a call's name at pos found before, with the name's length
 // in n, while nothing that search read has been written; else 0. Inline
-// in the call, which would pay for a call otherwise.
+// in the call, which would pay for a call otherwise. An entry is made only
+// for cached text, and stays valid only while its name is unwritten, so
+// the name cannot since have come under the stack: no need to ask where
+// pos lies.
 [[gnu::always_inline]] inline uint16_t cached_definition(Interpreter& in, bool is_fn, uint16_t pos, int& n) {
-  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return 0;
+  if (!in.caches.enabled()) return 0;
   const DefinitionCacheEntry* e = in.caches.definition_at(in.mem.writes(), pos, is_fn);
   if (e == nullptr) return 0;
   n = e->length;
