@@ -1,6 +1,5 @@
 #include "exec/procedures.h"
 
-#include "core/error_report.h"
 #include "core/errors.h"
 #include "core/program_store.h"
 #include "core/tokens.h"
@@ -10,7 +9,6 @@
 #include "exec/parameters.h"
 #include "exec/statement_loop.h"
 #include "exec/variable_lists.h"
-#include "os/escape.h"
 #include "values/expression_cache.h"
 #include "values/heap_records.h"
 #include "values/variables.h"
@@ -300,50 +298,11 @@ Value function_result(Interpreter& in, uint16_t& pos) {
   return evaluate(in, pos);
 }
 
-// `=` in an FN body, pos after it: the result kept in fn_result, the
-// frames unwound to the FnFrame, the current statement set to the call's
-// return position. Inline in both of its callers.
-[[gnu::always_inline]] inline void return_from_function(Interpreter& in, uint16_t pos) {
-  Value result = function_result(in, pos);
-  FnResult& r = in.fn_result;
-  r.is_string = result.is_string;
-  if (result.is_string) {
-    r.length = copy_to_accumulator(in, result.string).length;
-  } else {
-    r.number = result.number;
-  }
-  if (!unwind_to(in, frame::kFnTag)) signal_error(err::kNoFn);
-  in.ws.set_current_statement(frame_word(in, frame::kReturnPosition));
-  drop_frame(in, frame::kCallSize);
-}
-
-// A body that starts with its `=` (DEF FNname(...)=...): the statement
-// loop's first statement would be the return, so it is run here as the
-// loop runs it, the statement's start and poll then the `=`, without
-// entering the loop. An error trapped inside this call continues in the
-// loop from its handler, as the loop's own error would.
-[[gnu::noinline]] void return_at_once(Interpreter& in, uint16_t body, uint32_t region_top) {
-  try {
-    in.ws.set_current_statement(body);
-    statement_poll(in);
-    return_from_function(in, after_spaces(in.mem, uint16_t(body + 1)));
-    return;
-  } catch (const BasicError& e) {
-    if (!error_is_trapped(in, e, region_top)) throw;
-    body = enter_error_handler(in, e);
-  }
-  statement_loop(in, body, region_top);
-}
-
 }  // namespace
 
 Value call_function_body(Interpreter& in, uint16_t& pos) {
   uint16_t body = enter_call(in, true, pos, 0);
-  if (in.mem.byte(body) == '=') [[unlikely]] {
-    return_at_once(in, body, in.sp);
-  } else {
-    statement_loop(in, body, in.sp);
-  }
+  statement_loop(in, body, in.sp);
   const FnResult& r = in.fn_result;
   return r.is_string ? Value::of(StringRef{ws::kLineBuffer, r.length}) : Value::of(r.number);
 }
@@ -375,8 +334,20 @@ uint16_t stmt_local(Interpreter& in, uint16_t pos) {
   return end;
 }
 
-bool function_return(Interpreter& in, uint16_t pos) {
-  return_from_function(in, pos);
+// Out of line: inline in the statement loop, it cost the loop's other
+// statements more than the call costs an FN.
+[[gnu::noinline]] bool function_return(Interpreter& in, uint16_t pos) {
+  Value result = function_result(in, pos);
+  FnResult& r = in.fn_result;
+  r.is_string = result.is_string;
+  if (result.is_string) {
+    r.length = copy_to_accumulator(in, result.string).length;
+  } else {
+    r.number = result.number;
+  }
+  if (!unwind_to(in, frame::kFnTag)) signal_error(err::kNoFn);
+  in.ws.set_current_statement(frame_word(in, frame::kReturnPosition));
+  drop_frame(in, frame::kCallSize);
   return true;
 }
 
