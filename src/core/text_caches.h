@@ -83,6 +83,7 @@ struct VariableListEntry {
   uint16_t text = 0;  // a formal list's `(`, or a LOCAL list's first name
   uint16_t end = 0;   // after a formal list's `)`, or where a LOCAL list ends
   uint8_t count = 0;
+  bool numeric = true;  // no string variable in the list
   std::array<FormalParameter, kCachedListLength> variables{};
   std::array<uint16_t, kCachedListLength> names{};
 };

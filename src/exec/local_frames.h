@@ -62,7 +62,7 @@ inline void push_local_number(Interpreter& in, VariableRef var) {
 // of memory (every numeric frame but a damaged stack's), assigns it back to
 // its variable, removes it and returns true; else false, touching nothing.
 // It is read as the two host words it was written as, tag included.
-inline bool pop_numeric_local(Interpreter& in) {
+[[gnu::always_inline]] inline bool pop_numeric_local(Interpreter& in) {
   const uint32_t sp = in.sp;
   if (sp > 0x10000 - frame::kLocalNumberSize) return false;
   const uint8_t* at = in.mem.base() + sp;

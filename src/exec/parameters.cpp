@@ -107,6 +107,37 @@ int read_formals(Interpreter& in, uint16_t& def, Formals& formals, int count) {
   }
 }
 
+// pass_arguments for formals that are all numeric (count at least 1):
+// the same evaluations, pushes, checks and assignments, without the type
+// tests. The last argument is assigned from the value just pushed, which
+// is what reading its bytes back gives: nothing runs between the push and
+// the pop that could write them.
+[[gnu::always_inline]] inline void pass_numeric_arguments(Interpreter& in, uint16_t& pos,
+                                                          const FormalParameter* formals, int count) {
+  BasicMemory& mem = in.mem;
+  Number last;
+  for (int i = 0;; ++i) {
+    last = evaluate_number(in, pos);
+    push_numeric_argument(in, last);
+    check_stack_room(in);
+    uint8_t after = mem.byte(pos);
+    if (after == ' ') [[unlikely]] {
+      skip_spaces(mem, pos);
+      after = mem.byte(pos);
+    }
+    if (i + 1 == count) {
+      if (after != ')') signal_error(err::kArguments);
+      break;
+    }
+    if (after != ',') signal_error(err::kArguments);
+    pos = uint16_t(pos + 1);
+  }
+  pos = uint16_t(pos + 1);
+  in.sp = moved_stack_pointer(in.sp, 5);
+  assign_number(in, as_ref(formals[count - 1]), last);
+  for (int i = count - 1; i-- > 0;) assign_number(in, as_ref(formals[i]), pop_numeric_argument(in));
+}
+
 // The formal list read from the text at def, from its count-th formal on
 // (the first count already pushed), then the arguments. Out of line: the
 // list of every formal a line can hold is a large thing to keep on the
@@ -143,7 +174,11 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
     }
   }
   def = e->end;
-  pass_arguments(in, pos, formals.data(), count);
+  if (e->numeric && count != 0) [[likely]] {
+    pass_numeric_arguments(in, pos, formals.data(), count);
+  } else {
+    pass_arguments(in, pos, formals.data(), count);
+  }
 }
 
 }  // namespace kvo

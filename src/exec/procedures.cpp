@@ -9,6 +9,7 @@
 #include "exec/parameters.h"
 #include "exec/statement_loop.h"
 #include "exec/variable_lists.h"
+#include "values/expression_cache.h"
 #include "values/heap_records.h"
 #include "values/variables.h"
 
@@ -43,9 +44,12 @@ uint16_t find_definition(const Interpreter& in, bool is_fn, uint16_t name, int n
 
 // The record a call's name at pos found before, with the name's length
 // in n, while nothing that search read has been written; else 0. Inline
-// in the call, which would pay for a call otherwise.
+// in the call, which would pay for a call otherwise. An entry is made only
+// for cached text, and stays valid only while its name is unwritten, so
+// the name cannot since have come under the stack: no need to ask where
+// pos lies.
 [[gnu::always_inline]] inline uint16_t cached_definition(Interpreter& in, bool is_fn, uint16_t pos, int& n) {
-  if (!in.caches.enabled() || !is_cached_text(pos, in.sp)) return 0;
+  if (!in.caches.enabled()) return 0;
   const DefinitionCacheEntry* e = in.caches.definition_at(in.mem.writes(), pos, is_fn);
   if (e == nullptr) return 0;
   n = e->length;
@@ -125,7 +129,7 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
 
 // A ProcFrame or FnFrame in one write: the tag and the return position,
 // which a call with arguments stores as 0 and sets once they are passed.
-void push_call_frame(Interpreter& in, uint16_t tag, uint16_t return_position) {
+[[gnu::always_inline]] inline void push_call_frame(Interpreter& in, uint16_t tag, uint16_t return_position) {
   static_assert(frame::kCallSize == 4 && frame::kReturnPosition == 2);
   in.sp = moved_stack_pointer(in.sp, -frame::kCallSize);
   in.mem.set_dword(uint16_t(in.sp), uint32_t(tag) | uint32_t(return_position) << 16);
@@ -158,10 +162,13 @@ void push_call_frame(Interpreter& in, uint16_t tag, uint16_t return_position) {
 [[gnu::always_inline]] inline uint16_t enter_call(Interpreter& in, bool is_fn, uint16_t& pos,
                                                   uint16_t return_position) {
   check_stack_room(in);
-  if (!is_identifier_char(in.mem.byte(pos))) signal_error(err::kBadCall);
   int n;
+  // A cached name is the one found last time, which passed the test.
   uint16_t record = cached_definition(in, is_fn, pos, n);
-  if (record == 0) [[unlikely]] record = look_up_definition(in, is_fn, pos, n);
+  if (record == 0) [[unlikely]] {
+    if (!is_identifier_char(in.mem.byte(pos))) signal_error(err::kBadCall);
+    record = look_up_definition(in, is_fn, pos, n);
+  }
   return enter_definition(in, is_fn, pos, return_position, record, n);
 }
 
@@ -276,6 +283,23 @@ uint16_t call_cached_procedure(Interpreter& in, uint16_t pos, uint16_t record, u
   return enter_definition(in, false, pos, 0, record, length);
 }
 
+namespace {
+
+// The value of `=`'s expression, as evaluate gives it. An expression that
+// is decoded in this epoch as a chain (a numeric operand and operators on
+// variables and constants, no FN or string in it) can only be a number, so
+// it takes evaluate_number's chain path, which has evaluate's effects
+// without the general step loop.
+Value function_result(Interpreter& in, uint16_t& pos) {
+  const CompiledExpression& entry = in.expressions.slot(pos);
+  if (in.caches.enabled() && entry.key() == CompiledExpression::key_for(in.mem.writes().epoch(), pos) &&
+      entry.shape != ExpressionShape::kSteps)
+    return Value::of(evaluate_number(in, pos));
+  return evaluate(in, pos);
+}
+
+}  // namespace
+
 Value call_function_body(Interpreter& in, uint16_t& pos) {
   uint16_t body = enter_call(in, true, pos, 0);
   statement_loop(in, body, in.sp);
@@ -310,8 +334,10 @@ uint16_t stmt_local(Interpreter& in, uint16_t pos) {
   return end;
 }
 
-bool function_return(Interpreter& in, uint16_t pos) {
-  Value result = evaluate(in, pos);
+// Out of line: inline in the statement loop, it cost the loop's other
+// statements more than the call costs an FN.
+[[gnu::noinline]] bool function_return(Interpreter& in, uint16_t pos) {
+  Value result = function_result(in, pos);
   FnResult& r = in.fn_result;
   r.is_string = result.is_string;
   if (result.is_string) {

@@ -16,6 +16,7 @@ void VariableListBuilder::add(uint16_t name, uint16_t end, VariableRef var, bool
   if (!cacheable_) return;
   entry_.variables[entry_.count] = FormalParameter{var.address, var.type};
   entry_.names[entry_.count] = name;
+  if (is_string_type(var.type)) entry_.numeric = false;
   ++entry_.count;
 }
 

@@ -6,7 +6,8 @@
 # elements (and poke those arrays' descriptors), jump with GOTO, GOSUB,
 # ON ... GOTO/GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT (lists of
 # names too) and REPEAT/UNTIL, call a PROC and an FN with parameters and
-# LOCALs (and a pair without arguments), and poke their own text (digits,
+# LOCALs (and a pair without arguments, and an FN of three numeric
+# parameters whose body is its `=`), and poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
 # jumps), variable records and the formal names of their definitions, by
 # indirection and by machine code storing words; each
@@ -50,7 +51,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 40)) in
+  case $((RANDOM % 42)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -100,6 +101,10 @@ statement() {
     37) echo "G%=G%+1:IF G%<40 THEN ON G% MOD 4 GOSUB $((100 + 10 * (RANDOM % n))),$((100 + 10 * (RANDOM % n)))" ;;
     38) echo "FOR I%=1 TO 2:FOR J%=1 TO 2:FOR K=1 TO $((RANDOM % 3)):M(K)=M(K)+I%*J%:NEXT K,J%,I%" ;;
     39) echo "Q%=0:REPEAT:Q%=Q%+1:UNTIL Q%>=$((RANDOM % 4))" ;;
+    # Numeric argument lists of integer and real formals, a body that is its
+    # `=`, spaces before the commas and the `)`.
+    40) echo "$(pick "${num_names[@]}")=FNt($(operand),$(expression) ,$(operand) ) MOD 1000" ;;
+    41) echo "PRINT FNt(FNt($(operand),1,2),$(operand),FNf($(operand)))" ;;
   esac
 }
 
@@ -122,6 +127,7 @@ for ((i = 0; i < count; ++i)); do
     echo "$((120 + 10 * lines)) DEF FNf(Q)=Q*2-1+G%"
     echo "$((130 + 10 * lines)) DEF PROCq(A,S\$):LOCAL B,T\$:B=A*2:T\$=S\$+\"q\":PRINT \"q\";A;S\$;B:ENDPROC"
     echo "$((140 + 10 * lines)) DEF FNr(B%,AB):LOCAL A:A=B%+AB:=A MOD 1000"
+    echo "$((145 + 10 * lines)) DEF FNt(A%,B,C%)=(A%*3+B-C%) MOD 1000"
     echo "$((150 + 10 * lines)) DEF PROCw(W%,V%):?C%=&C7:C%?1=6:C%!2=W%+V%*65536:C%?6=&CB:CALL C%:ENDPROC"
     # A line typed after a run that may have written into the program,
     # then the program listed and run again.

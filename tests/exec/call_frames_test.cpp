@@ -5,6 +5,7 @@
 #include "exec/frames.h"
 #include "exec/program_fixture.h"
 
+#include <string>
 #include <vector>
 
 namespace kvo::test {
@@ -52,6 +53,31 @@ TEST_F(CallFramesTest, ArgumentsWaitBelowTheSavedParameters) {
   const uint32_t frames = 4 + 10 + 6;  // ProcFrame, A%, S$ (empty)
   EXPECT_EQ(bytes_at(in, himem - frames - 5, 5), (std::vector<uint8_t>{0x00, 0x07, 0x00, 0x00, 0x00}));
   EXPECT_EQ(bytes_at(in, himem - frames - 8, 3), (std::vector<uint8_t>{0x00, 0x01, 'q'}));
+}
+
+TEST_F(CallFramesTest, CachedNumericListLeavesTheBytesOfTheFirstCall) {
+  // Stopped in the first call, which reads the formal list from the text
+  // (and caches it, B existing already), or in the second, which passes its
+  // arguments through the cached list (D%, which RUN leaves alone, says
+  // which): the frames and what the arguments left under HIMEM are the same
+  // bytes but for the return position.
+  std::vector<uint8_t> stacks[2];
+  for (uint32_t calls_before = 0; calls_before < 2; ++calls_before) {
+    SCOPED_TRACE(calls_before);
+    load("10 A%=0:B=0:PROCp(7, 2.5 ):PROCp(7, 2.5 )\n20 DEF PROCp(A%,B):D%=D%-1:IF D%<0 THEN STOP\n30 ENDPROC\n");
+    in.mem.set_dword(4 * ('D' - '@'), calls_before);
+    run();
+    const uint32_t himem = in.ws.himem();
+    EXPECT_EQ(in.mem.dword(4 * ('A' - '@')), 7u);
+    // The ProcFrame, A%'s and B's LocalFrames; below them the arguments'
+    // bytes, partly overwritten by the pending operands of D%'s statements.
+    EXPECT_EQ(in.mem.word(uint16_t(himem - 4)), frame::kProcTag);
+    EXPECT_EQ(in.mem.word(uint16_t(himem - 14)), frame::kLocalTag);
+    EXPECT_EQ(in.mem.word(uint16_t(himem - 24)), frame::kLocalTag);
+    EXPECT_EQ(in.mem.byte(uint16_t(himem - 34)), 0x81);  // 2.5's exponent
+    stacks[calls_before] = bytes_at(in, himem - 64, 62);  // all but the return position
+  }
+  EXPECT_EQ(stacks[0], stacks[1]);
 }
 
 TEST_F(CallFramesTest, FnFrameHoldsTheReturnPosition) {
