@@ -47,17 +47,29 @@ struct DecodedBranch {
   bool is_line = false;
 };
 
+struct DecodedStatement;
+
 // Where the loop went on after a decoded statement: the statement loop,
-// starting a statement at `from` (after a CR it has entered a new line),
-// found the decoded statement at `to`, after nothing but spaces and
-// colons, which are watched. True while the epoch and the cache's
-// generation are the ones it was found in: the bytes from `from` to `to`
-// are unchanged, and so is the entry at `to`.
+// starting a statement at `from`, found the decoded statement `to` after
+// nothing but spaces and colons, or (enters_line) after the CR at the end
+// of those, the next line's header and spaces and colons again; all these
+// bytes are watched, so the line is no end marker. True while the epoch
+// and the cache's generation are the ones it was found in: the bytes from
+// `from` to `to` are unchanged, and so is the entry `to`. The link says
+// where the statement starting at `from` is, whichever statement ended
+// there.
 struct Successor {
   uint32_t epoch = 0;  // 0: none
   uint32_t generation = 0;
-  uint16_t from = 0, to = 0;
+  uint16_t from = 0;
+  uint16_t line = 0;  // the line entered, when enters_line
+  bool enters_line = false;
+  DecodedStatement* to = nullptr;
 };
+
+// A statement that goes on at one of two places (an IF's branches, a loop
+// that goes round or ends) keeps a link for each.
+inline constexpr int kSuccessorLinks = 2;
 
 struct DecodedStatement {
   uint32_t epoch = 0;  // 0: empty (the epoch starts at 1)
@@ -89,16 +101,24 @@ struct DecodedStatement {
   DecodedBranch then_branch, else_branch;
   // NEXT's second and third variables; the lines ON's items enter.
   uint16_t list[kMaxDecodedOnLines] = {};
-  // The statement that followed this one last time (statement_loop.cpp).
-  Successor next;
+  // The statements that followed this one, the latest first
+  // (statement_loop.cpp).
+  Successor next[kSuccessorLinks];
 };
 static_assert(kMaxDecodedNextNames - 1 <= kMaxDecodedOnLines);
 
 class StatementCache {
  public:
   DecodedStatement& slot(uint16_t text) { return entries_[text & (entries_.size() - 1)]; }
+  // An entry that is no statement, standing for "no decoded statement ran
+  // before": the loop keeps its links as it keeps a statement's.
+  DecodedStatement& no_statement() { return no_statement_; }
+  // An entry whose links are never made: the loop's `last` while it must
+  // look the next statement up.
+  DecodedStatement& unlinked() { return unlinked_; }
   void clear() {
     entries_.fill({});
+    no_statement_ = {};
     changed();
   }
   // Moves on whenever an entry is made or its kind changes, so that a
@@ -111,11 +131,15 @@ class StatementCache {
  private:
   // After 2^32 changes: a Successor of long ago must not match again.
   void forget_successors() {
-    for (DecodedStatement& e : entries_) e.next = {};
+    for (DecodedStatement& e : entries_)
+      for (Successor& link : e.next) link = {};
+    for (Successor& link : no_statement_.next) link = {};
     generation_ = 1;
   }
 
   std::array<DecodedStatement, 2048> entries_{};
+  DecodedStatement no_statement_;
+  DecodedStatement unlinked_;
   uint32_t generation_ = 1;
 };
 
