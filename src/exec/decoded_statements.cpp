@@ -198,6 +198,17 @@ DecodedKind decode_proc(Interpreter& in, DecodedStatement& d, uint16_t statement
   return DecodedKind::kProc;
 }
 
+// ELSE as a statement: where the CR that ends its line is (a line holds at
+// most 255 bytes); the bytes up to it are watched.
+DecodedKind decode_else(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  uint16_t cr = statement;
+  for (uint32_t n = 0; in.mem.byte(cr) != kCR; ++n, cr = uint16_t(cr + 1))
+    if (n == kMaxBranchScan) return DecodedKind::kText;
+  d.target = cr;
+  watch_span(in, statement, cr);
+  return DecodedKind::kElse;
+}
+
 DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
   const uint8_t b = in.mem.byte(pos);
   switch (b) {
@@ -214,6 +225,7 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kProc: return decode_proc(in, d, pos);
     case tok::kEndproc: return decode_keyword_only(in, d, pos, DecodedKind::kEndproc);
     case tok::kLocal: return decode_keyword_only(in, d, pos, DecodedKind::kLocal);
+    case tok::kElse: return decode_else(in, d, pos);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -554,6 +566,7 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kProc: return run_proc(in, entry);
     case DecodedKind::kEndproc: return run_endproc(in, entry);
     case DecodedKind::kLocal: return run_local(in, entry);
+    case DecodedKind::kElse: return entry.target;
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it

@@ -34,6 +34,7 @@ enum class DecodedKind : uint8_t {
   kProc,           // PROCname, its definition found
   kEndproc,        // ENDPROC
   kLocal,          // LOCAL and a list of names
+  kElse,           // ELSE met by the loop (after a THEN part): the rest of the line is skipped
 };
 
 // The most variables a decoded NEXT names (NEXT J%,I% and the like), and
@@ -91,7 +92,7 @@ struct DecodedStatement {
   uint16_t operand = 0;
   uint16_t operand_end = 0;
   // Element assignment: the expression after `=`. GOTO and GOSUB: the line
-  // entered. NEXT: where the loop goes on once the loop has finished. ON:
+  // entered. ELSE: the CR that ends its line. NEXT: where the loop goes on once the loop has finished. ON:
   // 1 for GOSUB, 0 for GOTO.
   uint16_t target = 0;
   // GOSUB and ON GOSUB: the return position (after the line number, the

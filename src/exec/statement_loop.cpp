@@ -56,14 +56,17 @@ inline bool decoded_here(const Interpreter& in, const DecodedStatement& entry, u
 
 // Steps 1 and 2 of every statement: current_statement, the statement poll.
 [[gnu::always_inline]] inline void start_statement(Interpreter& in, uint16_t pos) {
-  in.ws.set_current_statement(pos);
-  statement_poll(in);
+  Clock& clock = in.pc.clock;
+  Workspace ws(in.mem);
+  ws.set_current_statement(pos);
+  statement_poll(in, ws, clock);
 }
 
 // Whether a link still holds: nothing it watches written, no entry made.
-[[gnu::always_inline]] inline bool holds(const Interpreter& in, const Successor& link) {
-  return link.generation == in.statements.generation() && link.epoch == in.mem.writes().epoch();
+[[gnu::always_inline]] inline bool holds(const Interpreter& in, const Successor& link, const WriteTracker& writes) {
+  return link.generation == in.statements.generation() && link.epoch == writes.epoch();
 }
+inline bool holds(const Interpreter& in, const Successor& link) { return holds(in, link, in.mem.writes()); }
 
 // next_line for a line a link enters: its length byte is watched, so it is
 // no end marker; TRACE as next_line prints it.
@@ -79,19 +82,20 @@ inline bool decoded_here(const Interpreter& in, const DecodedStatement& entry, u
 // The decoded statement that a link of `last` says starts at pos, or
 // nullptr. A link that enters a line makes that line's start on the way
 // (TRACE, then the head of the statement there, pos moved to it), as the
-// loop does at a CR, and holds only if it still holds after them.
+// loop does at a CR, and holds only if it still holds after them. writes
+// is the memory view's tracker, taken by the caller.
 [[gnu::always_inline]] inline DecodedStatement* linked_statement(Interpreter& in, const DecodedStatement& last,
-                                                                 uint16_t& pos) {
+                                                                 uint16_t& pos, const WriteTracker& writes) {
   const Successor* link = &last.next[0];
   if (link->from != pos) {
     link = &last.next[1];
     if (link->from != pos) return nullptr;
   }
-  if (!holds(in, *link)) return nullptr;
+  if (!holds(in, *link, writes)) return nullptr;
   if (link->enters_line) [[unlikely]] {
     pos = enter_linked_line(in, link->line);
     start_statement(in, pos);
-    if (!holds(in, *link)) return nullptr;
+    if (!holds(in, *link, writes)) return nullptr;
   }
   return link->to;
 }
@@ -134,8 +138,9 @@ void run_statements(Interpreter& in, uint16_t pos) {
   DecodedStatement* crossed = nullptr;
   Start crossed_from{0, kNoLine};
   for (;;) {
+    const WriteTracker& writes = mem.writes();
     start_statement(in, pos);
-    DecodedStatement* entry = linked_statement(in, *last, pos);
+    DecodedStatement* entry = linked_statement(in, *last, pos, writes);
     if (entry == nullptr) [[unlikely]] {
       const uint16_t start = pos;
       uint8_t b = mem.byte(pos);
