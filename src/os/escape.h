@@ -39,17 +39,15 @@ void statement_poll_in_full(Interpreter& in, uint8_t count);
 // error recorded), the poll is the clock's step, the poll counter and the
 // Escape-pending bit; the rest is out of line. ws is a copy of the
 // workspace's view and clock the PC's, taken by the caller: a store into
-// BASIC memory cannot change them, so they are loaded once. The flags are read before
-// the counter is stored, which cannot change them.
+// BASIC memory cannot change them, so they are loaded once.
 [[gnu::always_inline]] inline void statement_poll(Interpreter& in, Workspace ws, Clock& clock) {
   const uint8_t count = uint8_t(ws.poll_counter() - 1);
-  const uint8_t flags = ws.status_flags();
   if (count == 0 || !clock.quiet_poll()) [[unlikely]] {
     statement_poll_in_full(in, count);
     return;
   }
   ws.set_poll_counter(count);
-  if (flags & status::kEscapePending) [[unlikely]] escape_acknowledge(in);
+  if (ws.status_flags() & status::kEscapePending) [[unlikely]] escape_acknowledge(in);
 }
 [[gnu::always_inline]] inline void statement_poll(Interpreter& in) { statement_poll(in, Workspace(in.mem), in.pc.clock); }
 
