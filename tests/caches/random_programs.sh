@@ -4,15 +4,15 @@
 # slice strings, nest brackets, functions and FN calls, read elements of a
 # two-dimensional array, assign elements of several subscripts and string
 # elements (and poke those arrays' descriptors), jump with GOTO, GOSUB,
-# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT (lists of
-# names too) and REPEAT/UNTIL, call a PROC and an FN with parameters and
-# LOCALs (and a pair without arguments), and poke their own text (digits,
-# operators, brackets), line numbers (and the line-number tokens of their
-# jumps), variable records and the formal names of their definitions, by
-# indirection and by machine code storing words; each
-# is run with the caches on and off and compared (transcript and memory) by
-# compare_caches.sh, then a line is typed into it and it is listed and run
-# again.
+# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, trace the lines entered, loop
+# with FOR/NEXT (lists of names too) and REPEAT/UNTIL, call a PROC and an FN
+# with parameters and LOCALs (and a pair without arguments), and poke their
+# own text (digits, operators, brackets), line numbers (in the lines' headers
+# and the line-number tokens of their jumps), variable records and the formal
+# names of their definitions, by indirection and by machine code storing
+# words; each is run with the caches on and off and compared (transcript and
+# memory) by compare_caches.sh, then a line is typed into it and it is listed
+# and run again.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
 set -u
 exe=$1; count=${2:-24}; seed=${3:-1}
@@ -50,7 +50,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 40)) in
+  case $((RANDOM % 42)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -100,6 +100,11 @@ statement() {
     37) echo "G%=G%+1:IF G%<40 THEN ON G% MOD 4 GOSUB $((100 + 10 * (RANDOM % n))),$((100 + 10 * (RANDOM % n)))" ;;
     38) echo "FOR I%=1 TO 2:FOR J%=1 TO 2:FOR K=1 TO $((RANDOM % 3)):M(K)=M(K)+I%*J%:NEXT K,J%,I%" ;;
     39) echo "Q%=0:REPEAT:Q%=Q%+1:UNTIL Q%>=$((RANDOM % 4))" ;;
+    # A line's number changed in its header, which the statements before it
+    # cross when they fall through; TRACE prints the numbers of the lines
+    # entered.
+    40) echo "P%=PAGE:FOR I%=1 TO $((1 + RANDOM % 6)):P%=P%+?P%:NEXT:IF ?P%<>0 THEN ?(P%+1)=?(P%+1) EOR $(pick 1 2 3)" ;;
+    41) echo "TRACE $(pick ON OFF 120 150)" ;;
   esac
 }
 
