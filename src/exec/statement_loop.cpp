@@ -79,13 +79,13 @@ inline bool holds(const Interpreter& in, const Successor& link) { return holds(i
   return uint16_t(line + kLineTextOffset);
 }
 
-// The decoded statement that a link of `last` says starts at pos, or
+// The link of `last` that says which decoded statement starts at pos, or
 // nullptr. A link that enters a line makes that line's start on the way
 // (TRACE, then the head of the statement there, pos moved to it), as the
 // loop does at a CR, and holds only if it still holds after them. writes
 // is the memory view's tracker, taken by the caller.
-[[gnu::always_inline]] inline DecodedStatement* linked_statement(Interpreter& in, const DecodedStatement& last,
-                                                                 uint16_t& pos, const WriteTracker& writes) {
+[[gnu::always_inline]] inline const Successor* link_from(Interpreter& in, const DecodedStatement& last, uint16_t& pos,
+                                                         const WriteTracker& writes) {
   const Successor* link = &last.next[0];
   if (link->from != pos) {
     link = &last.next[1];
@@ -97,7 +97,7 @@ inline bool holds(const Interpreter& in, const Successor& link) { return holds(i
     start_statement(in, pos);
     if (!holds(in, *link, writes)) return nullptr;
   }
-  return link->to;
+  return link;
 }
 
 // Where the loop came from when it found a statement: the start `from`,
@@ -140,8 +140,11 @@ void run_statements(Interpreter& in, uint16_t pos) {
   for (;;) {
     const WriteTracker& writes = mem.writes();
     start_statement(in, pos);
-    DecodedStatement* entry = linked_statement(in, *last, pos, writes);
-    if (entry == nullptr) [[unlikely]] {
+    const Successor* linked = link_from(in, *last, pos, writes);
+    DecodedStatement* entry;
+    if (linked != nullptr) [[likely]] {
+      entry = linked->to;  // a link that holds leads to an entry
+    } else {
       const uint16_t start = pos;
       uint8_t b = mem.byte(pos);
       if (b == ' ' || b == ':') [[unlikely]] {
