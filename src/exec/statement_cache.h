@@ -51,20 +51,22 @@ struct DecodedBranch {
 struct DecodedStatement;
 
 // Where the loop went on after a decoded statement: the statement loop,
-// starting a statement at `from`, found the decoded statement `to` after
-// nothing but spaces and colons, or (enters_line) after the CR at the end
-// of those, the next line's header and spaces and colons again; all these
-// bytes are watched, so the line is no end marker. True while the epoch
-// and the cache's generation are the ones it was found in: the bytes from
-// `from` to `to` are unchanged, and so is the entry `to`. The link says
-// where the statement starting at `from` is, whichever statement ended
-// there.
+// starting a statement at `from`, found the entry `to` (a decoded
+// statement, or one left to its text) after nothing but spaces and colons,
+// or (kEntersLine) after the CR at the end of those, the next line's header
+// and spaces and colons again; all these bytes are watched, so the line is
+// no end marker. True while the epoch and the cache's generation are the
+// ones it was found in: the bytes from `from` to `to` are unchanged, and so
+// is the entry `to`. The link says where the statement starting at `from`
+// is, whichever statement ended there.
 struct Successor {
+  static constexpr uint8_t kEntersLine = 1;  // line is entered on the way
+  static constexpr uint8_t kToText = 2;      // `to` is run from its text
   uint32_t epoch = 0;  // 0: none
   uint32_t generation = 0;
   uint16_t from = 0;
-  uint16_t line = 0;  // the line entered, when enters_line
-  bool enters_line = false;
+  uint16_t line = 0;  // the line entered, with kEntersLine
+  uint8_t flags = 0;  // 0 for the common link: to a decoded statement, in the same line
   DecodedStatement* to = nullptr;
 };
 

@@ -79,25 +79,29 @@ inline bool holds(const Interpreter& in, const Successor& link) { return holds(i
   return uint16_t(line + kLineTextOffset);
 }
 
-// The link of `last` that says which decoded statement starts at pos, or
-// nullptr. A link that enters a line makes that line's start on the way
-// (TRACE, then the head of the statement there, pos moved to it), as the
-// loop does at a CR, and holds only if it still holds after them. writes
-// is the memory view's tracker, taken by the caller.
-[[gnu::always_inline]] inline const Successor* link_from(Interpreter& in, const DecodedStatement& last, uint16_t& pos,
+// The link of `last` from pos that holds, or nullptr. writes is the memory
+// view's tracker, taken by the caller.
+[[gnu::always_inline]] inline const Successor* link_from(const Interpreter& in, const DecodedStatement& last, uint16_t pos,
                                                          const WriteTracker& writes) {
   const Successor* link = &last.next[0];
   if (link->from != pos) {
     link = &last.next[1];
     if (link->from != pos) return nullptr;
   }
-  if (!holds(in, *link, writes)) return nullptr;
-  if (link->enters_line) [[unlikely]] {
-    pos = enter_linked_line(in, link->line);
+  return holds(in, *link, writes) ? link : nullptr;
+}
+
+// A link with flags: one that enters a line makes that line's start on the
+// way (TRACE, then the head of the statement there, pos moved to it), as
+// the loop does at a CR, and holds only if it still holds after them.
+// Returns the entry it leads to, or nullptr.
+[[gnu::always_inline]] inline DecodedStatement* follow_marked_link(Interpreter& in, const Successor& link, uint16_t& pos) {
+  if (link.flags & Successor::kEntersLine) {
+    pos = enter_linked_line(in, link.line);
     start_statement(in, pos);
-    if (!holds(in, *link, writes)) return nullptr;
+    if (!holds(in, link)) return nullptr;
   }
-  return link;
+  return link.to;
 }
 
 // Where the loop came from when it found a statement: the start `from`,
@@ -114,11 +118,12 @@ struct Start {
 // the latest from another place.
 void link(Interpreter& in, DecodedStatement& owner, Start start, uint16_t at, DecodedStatement& to) {
   WriteTracker& writes = in.mem.writes();
-  const bool enters_line = start.line != kNoLine;
-  const Successor made{writes.epoch(), in.statements.generation(), start.from, uint16_t(start.line), enters_line, &to};
+  const uint8_t flags = uint8_t((start.line != kNoLine ? Successor::kEntersLine : 0) |
+                                (to.kind == DecodedKind::kText ? Successor::kToText : 0));
+  const Successor made{writes.epoch(), in.statements.generation(), start.from, uint16_t(start.line), flags, &to};
   Successor& first = owner.next[0];
-  if (first.from == made.from && first.to == made.to && first.enters_line == enters_line &&
-      first.line == made.line && holds(in, first))
+  if (first.from == made.from && first.to == made.to && first.flags == flags && first.line == made.line &&
+      holds(in, first))
     return;
   if (at != start.from) writes.watch(start.from, uint16_t(at - start.from));
   if (first.from != made.from) owner.next[1] = first;
@@ -142,43 +147,55 @@ void run_statements(Interpreter& in, uint16_t pos) {
     start_statement(in, pos);
     const Successor* linked = link_from(in, *last, pos, writes);
     DecodedStatement* entry;
-    if (linked != nullptr) [[likely]] {
-      entry = linked->to;  // a link that holds leads to an entry
+    if (linked != nullptr && linked->flags == 0) [[likely]] {
+      entry = linked->to;
+    } else if (linked != nullptr && linked->flags == Successor::kEntersLine &&
+               (entry = follow_marked_link(in, *linked, pos)) != nullptr) {
+      // the decoded statement that starts the next line
     } else {
-      const uint16_t start = pos;
-      uint8_t b = mem.byte(pos);
-      if (b == ' ' || b == ':') [[unlikely]] {
-        pos = skip_separators(mem, pos);
+      // A link to a statement run from its text, or none that holds.
+      entry = linked != nullptr && linked->flags != Successor::kEntersLine ? follow_marked_link(in, *linked, pos)
+                                                                          : nullptr;
+      uint8_t b;
+      if (entry != nullptr) {
+        pos = entry->text;
         b = mem.byte(pos);
-      }
-      if (b == kCR) {
-        // A new line starts afresh: its first statement is the current one.
-        if (crossed_from.line == kNoLine) {
-          crossed = last;
-          crossed_from = {start, uint16_t(pos + 1)};
-        } else {
-          crossed = nullptr;  // a link crosses one line only
-        }
-        last = &statements.unlinked();
-        pos = next_line(in, uint16_t(pos + 1));
-        continue;
-      }
-      DecodedStatement* owner = last;
-      Start from{start, kNoLine};
-      if (crossed_from.line != kNoLine) {
-        owner = crossed;
-        from = crossed_from;
-        crossed_from.line = kNoLine;
-      }
-      // The statement's decoded form when it has one (decoded now if the
-      // entry is not of this epoch); else its handler reads the text.
-      entry = &statements.slot(pos);
-      if (decoded_here(in, *entry, pos)) [[likely]] {
-        if (entry->kind != DecodedKind::kText && owner != nullptr) link(in, *owner, from, pos, *entry);
-      } else if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
-        decode_statement(in, *entry, pos);
       } else {
-        entry = nullptr;
+        const uint16_t start = pos;
+        b = mem.byte(pos);
+        if (b == ' ' || b == ':') [[unlikely]] {
+          pos = skip_separators(mem, pos);
+          b = mem.byte(pos);
+        }
+        if (b == kCR) {
+          // A new line starts afresh: its first statement is the current one.
+          if (crossed_from.line == kNoLine) {
+            crossed = last;
+            crossed_from = {start, uint16_t(pos + 1)};
+          } else {
+            crossed = nullptr;  // a link crosses one line only
+          }
+          last = &statements.unlinked();
+          pos = next_line(in, uint16_t(pos + 1));
+          continue;
+        }
+        DecodedStatement* owner = last;
+        Start from{start, kNoLine};
+        if (crossed_from.line != kNoLine) {
+          owner = crossed;
+          from = crossed_from;
+          crossed_from.line = kNoLine;
+        }
+        // The statement's decoded form when it has one (decoded now if the
+        // entry is not of this epoch); else its handler reads the text.
+        entry = &statements.slot(pos);
+        if (decoded_here(in, *entry, pos)) [[likely]] {
+          if (owner != nullptr) link(in, *owner, from, pos, *entry);
+        } else if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+          decode_statement(in, *entry, pos);
+        } else {
+          entry = nullptr;
+        }
       }
       if (entry == nullptr || entry->kind == DecodedKind::kText) {
         last = &statements.no_statement();

@@ -1,4 +1,4 @@
-10 REM Statements that end at a line's CR, linked to the first statement of the next line across its header, which is rewritten as they run (TRACE on, then limited, the line number and first byte changed, a line made the end marker); an ELSE met after a THEN part, made a colon
+10 REM Statements that end at a line's CR, linked to the first statement of the next line across its header, which is rewritten as they run (TRACE on, then limited, the line number and first byte changed, a line made the end marker); an ELSE met after a THEN part, made a colon; a PRINT reached by such a link (a statement run from its text) made a REM
 20 ON ERROR PRINT "error ";ERR;" at ";ERL:END
 30 N%=0:C%=0:D%=0:E%=0
 40 N%=N%+1
@@ -13,6 +13,7 @@
 130 IF N%=12 THEN L%=60:GOSUB 900:?(F%+3)=ASC":"
 135 IF N% AND 1 THEN D%=D%+1 ELSE D%=D%+2:E%=E%+1
 137 IF N%=13 THEN L%=135:GOSUB 900:REPEAT F%=F%+1:UNTIL ?F%=&8B:?F%=ASC":"
+138 IF N%=14 THEN L%=140:GOSUB 900:?(F%+3)=&F4
 140 PRINT N%;" ";A%;" ";B%;" ";C%;" ";D%;" ";E%
 150 IF N%<16 THEN 40
 160 L%=140:GOSUB 900:?F%=0
