@@ -91,17 +91,13 @@ inline bool holds(const Interpreter& in, const Successor& link) { return holds(i
   return holds(in, *link, writes) ? link : nullptr;
 }
 
-// A link with flags: one that enters a line makes that line's start on the
-// way (TRACE, then the head of the statement there, pos moved to it), as
-// the loop does at a CR, and holds only if it still holds after them.
-// Returns the entry it leads to, or nullptr.
-[[gnu::always_inline]] inline DecodedStatement* follow_marked_link(Interpreter& in, const Successor& link, uint16_t& pos) {
-  if (link.flags & Successor::kEntersLine) {
-    pos = enter_linked_line(in, link.line);
-    start_statement(in, pos);
-    if (!holds(in, link)) return nullptr;
-  }
-  return link.to;
+// A link that enters a line makes that line's start on the way (TRACE,
+// then the head of the statement there, pos moved to it), as the loop does
+// at a CR; whether it still holds after them.
+[[gnu::always_inline]] inline bool enter_line_of(Interpreter& in, const Successor& link, uint16_t& pos) {
+  pos = enter_linked_line(in, link.line);
+  start_statement(in, pos);
+  return holds(in, link);
 }
 
 // Where the loop came from when it found a statement: the start `from`,
@@ -149,13 +145,14 @@ void run_statements(Interpreter& in, uint16_t pos) {
     DecodedStatement* entry;
     if (linked != nullptr && linked->flags == 0) [[likely]] {
       entry = linked->to;
-    } else if (linked != nullptr && linked->flags == Successor::kEntersLine &&
-               (entry = follow_marked_link(in, *linked, pos)) != nullptr) {
-      // the decoded statement that starts the next line
+    } else if (linked != nullptr && linked->flags == Successor::kEntersLine && enter_line_of(in, *linked, pos)) {
+      entry = linked->to;  // the decoded statement that starts the next line
     } else {
       // A link to a statement run from its text, or none that holds.
-      entry = linked != nullptr && linked->flags != Successor::kEntersLine ? follow_marked_link(in, *linked, pos)
-                                                                          : nullptr;
+      entry = nullptr;
+      if (linked != nullptr && (linked->flags & Successor::kToText)) {
+        if (!(linked->flags & Successor::kEntersLine) || enter_line_of(in, *linked, pos)) entry = linked->to;
+      }
       uint8_t b;
       if (entry != nullptr) {
         pos = entry->text;
