@@ -113,15 +113,15 @@ static_assert(kMaxDecodedNextNames - 1 <= kMaxDecodedOnLines);
 class StatementCache {
  public:
   DecodedStatement& slot(uint16_t text) { return entries_[text & (entries_.size() - 1)]; }
-  // An entry that is no statement, standing for "no decoded statement ran
-  // before": the loop keeps its links as it keeps a statement's.
-  DecodedStatement& no_statement() { return no_statement_; }
+  // An entry that is no statement, standing for the start of a statement
+  // loop: the loop keeps its links as it keeps a statement's.
+  DecodedStatement& loop_start() { return loop_start_; }
   // An entry whose links are never made: the loop's `last` while it must
   // look the next statement up.
   DecodedStatement& unlinked() { return unlinked_; }
   void clear() {
     entries_.fill({});
-    no_statement_ = {};
+    loop_start_ = {};
     changed();
   }
   // Moves on whenever an entry is made or its kind changes, so that a
@@ -136,12 +136,12 @@ class StatementCache {
   void forget_successors() {
     for (DecodedStatement& e : entries_)
       for (Successor& link : e.next) link = {};
-    for (Successor& link : no_statement_.next) link = {};
+    for (Successor& link : loop_start_.next) link = {};
     generation_ = 1;
   }
 
   std::array<DecodedStatement, 2048> entries_{};
-  DecodedStatement no_statement_;
+  DecodedStatement loop_start_;
   DecodedStatement unlinked_;
   uint32_t generation_ = 1;
 };

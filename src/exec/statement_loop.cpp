@@ -130,12 +130,16 @@ void link(Interpreter& in, DecodedStatement& owner, Start start, uint16_t at, De
 void run_statements(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
   StatementCache& statements = in.statements;
-  // The decoded statement that ran last, whose links say where the next
-  // one is (no_statement after one run from its text). After a CR, `last`
-  // is the entry that has no links, so that the next statement is looked
-  // up and linked from the start before the CR in `crossed`'s links (none
-  // when a second CR followed).
-  DecodedStatement* last = &statements.no_statement();
+  // The statement that ran last (its entry, decoded or left to its text),
+  // whose links say where the next one is. At the start it is the loop's
+  // start entry (an FN body starts at the same place every time); after a
+  // statement that has no entry (text that is not cached) and after a CR
+  // it is the entry that has no links, so that the next statement is
+  // looked up (and linked, after a CR, from the start before it in
+  // `crossed`'s links; none when a second CR followed or no entry came
+  // before).
+  DecodedStatement* const unlinked = &statements.unlinked();
+  DecodedStatement* last = &statements.loop_start();
   DecodedStatement* crossed = nullptr;
   Start crossed_from{0, kNoLine};
   for (;;) {
@@ -167,16 +171,16 @@ void run_statements(Interpreter& in, uint16_t pos) {
         if (b == kCR) {
           // A new line starts afresh: its first statement is the current one.
           if (crossed_from.line == kNoLine) {
-            crossed = last;
+            crossed = last != unlinked ? last : nullptr;
             crossed_from = {start, uint16_t(pos + 1)};
           } else {
             crossed = nullptr;  // a link crosses one line only
           }
-          last = &statements.unlinked();
+          last = unlinked;
           pos = next_line(in, uint16_t(pos + 1));
           continue;
         }
-        DecodedStatement* owner = last;
+        DecodedStatement* owner = last != unlinked ? last : nullptr;
         Start from{start, kNoLine};
         if (crossed_from.line != kNoLine) {
           owner = crossed;
@@ -195,7 +199,8 @@ void run_statements(Interpreter& in, uint16_t pos) {
         }
       }
       if (entry == nullptr || entry->kind == DecodedKind::kText) {
-        last = &statements.no_statement();
+        // An entry left to its text keeps links like a decoded one.
+        last = entry != nullptr ? entry : unlinked;
         // An FN body's `=` (every FN call ends with one): the loop's only return.
         if (b == '=') {
           if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return;
