@@ -108,9 +108,9 @@ struct Start {
   uint32_t line;
 };
 
-// Links owner to the decoded statement `to`, valid now, found at `at` from
-// `start`: the bytes from there to `to` (spaces, colons and a line's CR and
-// header) are watched. The newest link goes first; the other one kept is
+// Links owner to the entry `to`, valid now, found at `at` from `start`: the
+// bytes from there to `to` (spaces, colons and a line's CR and header) are
+// watched. The newest link goes first; the other one kept is
 // the latest from another place.
 void link(Interpreter& in, DecodedStatement& owner, Start start, uint16_t at, DecodedStatement& to) {
   WriteTracker& writes = in.mem.writes();
@@ -121,7 +121,10 @@ void link(Interpreter& in, DecodedStatement& owner, Start start, uint16_t at, De
   if (first.from == made.from && first.to == made.to && first.flags == flags && first.line == made.line &&
       holds(in, first))
     return;
-  if (at != start.from) writes.watch(start.from, uint16_t(at - start.from));
+  // A decoded entry watches its own first byte; for one left to its text
+  // the link watches it, since the loop reads the statement from there.
+  const uint32_t watched = uint16_t(at - start.from) + (to.kind == DecodedKind::kText ? 1u : 0u);
+  if (watched != 0) writes.watch(start.from, watched);
   if (first.from != made.from) owner.next[1] = first;
   first = made;
 }
