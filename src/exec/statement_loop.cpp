@@ -110,8 +110,8 @@ struct Start {
 
 // Links owner to the entry `to`, valid now, found at `at` from `start`: the
 // bytes from there to `to` (spaces, colons and a line's CR and header) are
-// watched. The newest link goes first; the other one kept is
-// the latest from another place.
+// watched. The newest link goes first; the other one kept is the latest
+// from another place.
 void link(Interpreter& in, DecodedStatement& owner, Start start, uint16_t at, DecodedStatement& to) {
   WriteTracker& writes = in.mem.writes();
   const uint8_t flags = uint8_t((start.line != kNoLine ? Successor::kEntersLine : 0) |
