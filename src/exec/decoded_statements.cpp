@@ -198,6 +198,17 @@ DecodedKind decode_proc(Interpreter& in, DecodedStatement& d, uint16_t statement
   return DecodedKind::kProc;
 }
 
+// ELSE as a statement: where the CR that ends its line is (a line holds at
+// most 255 bytes); the bytes up to it are watched.
+DecodedKind decode_else(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  uint16_t cr = statement;
+  for (uint32_t n = 0; in.mem.byte(cr) != kCR; ++n, cr = uint16_t(cr + 1))
+    if (n == kMaxBranchScan) return DecodedKind::kText;
+  d.target = cr;
+  watch_span(in, statement, cr);
+  return DecodedKind::kElse;
+}
+
 DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
   const uint8_t b = in.mem.byte(pos);
   switch (b) {
@@ -214,6 +225,7 @@ DecodedKind decode_kind(Interpreter& in, DecodedStatement& d, uint16_t pos) {
     case tok::kProc: return decode_proc(in, d, pos);
     case tok::kEndproc: return decode_keyword_only(in, d, pos, DecodedKind::kEndproc);
     case tok::kLocal: return decode_keyword_only(in, d, pos, DecodedKind::kLocal);
+    case tok::kElse: return decode_else(in, d, pos);
     default: return b < tok::kFirstStatement ? decode_assignment(in, d, pos, pos) : DecodedKind::kText;
   }
 }
@@ -259,7 +271,7 @@ bool decode_if_branches(Interpreter& in, DecodedStatement& entry, uint16_t pos) 
   return true;
 }
 
-uint16_t enter_branch(Interpreter& in, const DecodedBranch& branch) {
+[[gnu::always_inline]] inline uint16_t enter_branch(Interpreter& in, const DecodedBranch& branch) {
   return branch.is_line ? next_line(in, branch.position) : branch.position;
 }
 
@@ -494,6 +506,24 @@ uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
   return after;
 }
 
+// UNTIL and RETURN as stmt_until and stmt_return run them, inline in the
+// loop: the unwinding rule, their frame, UNTIL's condition.
+uint16_t run_until(Interpreter& in, const DecodedStatement& entry) {
+  uint16_t pos = entry.operand;
+  unwind_error_local_frames(in);
+  if (top_frame_tag(in, frame::kRepeatSize) != frame::kRepeatTag) signal_error(err::kNoRepeat);
+  if (evaluate_integer(in, pos) == 0) return frame_word(in, frame::kReturnPosition);
+  drop_frame(in, frame::kRepeatSize);
+  return pos;
+}
+uint16_t run_return(Interpreter& in) {
+  unwind_error_local_frames(in);
+  if (top_frame_tag(in, frame::kGosubSize) != frame::kGosubTag) signal_error(err::kNoGosub);
+  const uint16_t back = frame_word(in, frame::kReturnPosition);
+  drop_frame(in, frame::kGosubSize);
+  return back;
+}
+
 // The calls' statements, out of line: inline, their frames and arguments
 // would take registers from the statement loop's commonest statements.
 [[gnu::noinline]] uint16_t run_proc(Interpreter& in, const DecodedStatement& entry) {
@@ -548,12 +578,13 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kNext: return run_next(in, entry);
     case DecodedKind::kFor: return start_for_loop(in, VariableRef{entry.address, entry.type}, entry.operand);
     case DecodedKind::kRepeat: return stmt_repeat(in, entry.operand);
-    case DecodedKind::kUntil: return stmt_until(in, entry.operand);
-    case DecodedKind::kReturn: return stmt_return(in, entry.operand);
+    case DecodedKind::kUntil: return run_until(in, entry);
+    case DecodedKind::kReturn: return run_return(in);
     case DecodedKind::kOn: return run_on(in, entry);
     case DecodedKind::kProc: return run_proc(in, entry);
     case DecodedKind::kEndproc: return run_endproc(in, entry);
     case DecodedKind::kLocal: return run_local(in, entry);
+    case DecodedKind::kElse: return entry.target;
     case DecodedKind::kText: break;
   }
   // Not reached (the loop runs kText statements from the text); should it

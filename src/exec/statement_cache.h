@@ -34,6 +34,7 @@ enum class DecodedKind : uint8_t {
   kProc,           // PROCname, its definition found
   kEndproc,        // ENDPROC
   kLocal,          // LOCAL and a list of names
+  kElse,           // ELSE met by the loop (after a THEN part): the rest of the line is skipped
 };
 
 // The most variables a decoded NEXT names (NEXT J%,I% and the like), and
@@ -47,17 +48,31 @@ struct DecodedBranch {
   bool is_line = false;
 };
 
+struct DecodedStatement;
+
 // Where the loop went on after a decoded statement: the statement loop,
-// starting a statement at `from` (after a CR it has entered a new line),
-// found the decoded statement at `to`, after nothing but spaces and
-// colons, which are watched. True while the epoch and the cache's
-// generation are the ones it was found in: the bytes from `from` to `to`
-// are unchanged, and so is the entry at `to`.
+// starting a statement at `from`, found the entry `to` (a decoded
+// statement, or one left to its text) after nothing but spaces and colons,
+// or (kEntersLine) after the CR at the end of those, the next line's header
+// and spaces and colons again; all these bytes are watched, so the line is
+// no end marker. True while the epoch and the cache's generation are the
+// ones it was found in: the bytes from `from` to `to` are unchanged, and so
+// is the entry `to`. The link says where the statement starting at `from`
+// is, whichever statement ended there.
 struct Successor {
+  static constexpr uint8_t kEntersLine = 1;  // line is entered on the way
+  static constexpr uint8_t kToText = 2;      // `to` is run from its text
   uint32_t epoch = 0;  // 0: none
   uint32_t generation = 0;
-  uint16_t from = 0, to = 0;
+  uint16_t from = 0;
+  uint16_t line = 0;  // the line entered, with kEntersLine
+  uint8_t flags = 0;  // 0 for the common link: to a decoded statement, in the same line
+  DecodedStatement* to = nullptr;
 };
+
+// A statement that goes on at one of two places (an IF's branches, a loop
+// that goes round or ends) keeps a link for each.
+inline constexpr int kSuccessorLinks = 2;
 
 struct DecodedStatement {
   uint32_t epoch = 0;  // 0: empty (the epoch starts at 1)
@@ -79,7 +94,7 @@ struct DecodedStatement {
   uint16_t operand = 0;
   uint16_t operand_end = 0;
   // Element assignment: the expression after `=`. GOTO and GOSUB: the line
-  // entered. NEXT: where the loop goes on once the loop has finished. ON:
+  // entered. ELSE: the CR that ends its line. NEXT: where the loop goes on once the loop has finished. ON:
   // 1 for GOSUB, 0 for GOTO.
   uint16_t target = 0;
   // GOSUB and ON GOSUB: the return position (after the line number, the
@@ -89,16 +104,24 @@ struct DecodedStatement {
   DecodedBranch then_branch, else_branch;
   // NEXT's second and third variables; the lines ON's items enter.
   uint16_t list[kMaxDecodedOnLines] = {};
-  // The statement that followed this one last time (statement_loop.cpp).
-  Successor next;
+  // The statements that followed this one, the latest first
+  // (statement_loop.cpp).
+  Successor next[kSuccessorLinks];
 };
 static_assert(kMaxDecodedNextNames - 1 <= kMaxDecodedOnLines);
 
 class StatementCache {
  public:
   DecodedStatement& slot(uint16_t text) { return entries_[text & (entries_.size() - 1)]; }
+  // An entry that is no statement, standing for the start of a statement
+  // loop: the loop keeps its links as it keeps a statement's.
+  DecodedStatement& loop_start() { return loop_start_; }
+  // An entry whose links are never made: the loop's `last` while it must
+  // look the next statement up.
+  DecodedStatement& unlinked() { return unlinked_; }
   void clear() {
     entries_.fill({});
+    loop_start_ = {};
     changed();
   }
   // Moves on whenever an entry is made or its kind changes, so that a
@@ -111,11 +134,15 @@ class StatementCache {
  private:
   // After 2^32 changes: a Successor of long ago must not match again.
   void forget_successors() {
-    for (DecodedStatement& e : entries_) e.next = {};
+    for (DecodedStatement& e : entries_)
+      for (Successor& link : e.next) link = {};
+    for (Successor& link : loop_start_.next) link = {};
     generation_ = 1;
   }
 
   std::array<DecodedStatement, 2048> entries_{};
+  DecodedStatement loop_start_;
+  DecodedStatement unlinked_;
   uint32_t generation_ = 1;
 };
 

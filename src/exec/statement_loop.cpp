@@ -54,71 +54,156 @@ inline bool decoded_here(const Interpreter& in, const DecodedStatement& entry, u
   return entry.text == pos && entry.epoch == in.mem.writes().epoch() && in.caches.enabled();
 }
 
-// The decoded statement run last, for the link to its successor.
-struct LastDecoded {
-  DecodedStatement* entry = nullptr;
-  uint32_t generation = 0;  // the statement cache's generation when it ended
+// Steps 1 and 2 of every statement: current_statement, the statement poll.
+[[gnu::always_inline]] inline void start_statement(Interpreter& in, uint16_t pos) {
+  Clock& clock = in.pc.clock;
+  Workspace ws(in.mem);
+  ws.set_current_statement(pos);
+  statement_poll(in, ws, clock);
+}
 
-  // Its link, if it says where the statement starting at pos is.
-  DecodedStatement* successor(Interpreter& in, uint16_t pos) const {
-    if (entry == nullptr) return nullptr;
-    const Successor& next = entry->next;
-    if (next.from != pos || next.generation != in.statements.generation() || next.epoch != in.mem.writes().epoch())
-      return nullptr;
-    return &in.statements.slot(next.to);
+// Whether a link still holds: nothing it watches written, no entry made.
+[[gnu::always_inline]] inline bool holds(const Interpreter& in, const Successor& link, const WriteTracker& writes) {
+  return link.generation == in.statements.generation() && link.epoch == writes.epoch();
+}
+inline bool holds(const Interpreter& in, const Successor& link) { return holds(in, link, in.mem.writes()); }
+
+// next_line for a line a link enters: its length byte is watched, so it is
+// no end marker; TRACE as next_line prints it.
+[[gnu::always_inline]] inline uint16_t enter_linked_line(Interpreter& in, uint16_t line) {
+  const uint16_t limit = in.ws.trace_limit();
+  if (limit != 0) [[unlikely]] {
+    const uint16_t number = line_number_at(in.mem, line);
+    if (number <= limit) trace_line(in, number);
   }
-  // Links it to the decoded statement found at `to` from a start at `from`,
-  // if nothing in the statement cache has changed since it ended (so that
-  // it is still the entry that ran, and the one at `to` was valid already).
-  void link(Interpreter& in, uint16_t from, uint16_t to) const {
-    if (entry == nullptr || generation != in.statements.generation()) return;
-    Successor& next = entry->next;
-    if (next.from == from && next.to == to && next.generation == generation &&
-        next.epoch == in.mem.writes().epoch())
-      return;
-    if (to != from) in.mem.writes().watch(from, uint16_t(to - from));
-    next = {in.mem.writes().epoch(), generation, from, to};
+  return uint16_t(line + kLineTextOffset);
+}
+
+// The link of `last` from pos that holds, or nullptr. writes is the memory
+// view's tracker, taken by the caller.
+[[gnu::always_inline]] inline const Successor* link_from(const Interpreter& in, const DecodedStatement& last, uint16_t pos,
+                                                         const WriteTracker& writes) {
+  const Successor* link = &last.next[0];
+  if (link->from != pos) {
+    link = &last.next[1];
+    if (link->from != pos) return nullptr;
   }
-  void ran(Interpreter& in, DecodedStatement& e) {
-    entry = &e;
-    generation = in.statements.generation();
-  }
+  return holds(in, *link, writes) ? link : nullptr;
+}
+
+// A link that enters a line makes that line's start on the way (TRACE,
+// then the head of the statement there, pos moved to it), as the loop does
+// at a CR; whether it still holds after them.
+[[gnu::always_inline]] inline bool enter_line_of(Interpreter& in, const Successor& link, uint16_t& pos) {
+  pos = enter_linked_line(in, link.line);
+  start_statement(in, pos);
+  return holds(in, link);
+}
+
+// Where the loop came from when it found a statement: the start `from`,
+// and the line it entered on the way (kNoLine: none).
+constexpr uint32_t kNoLine = 0x10000;
+struct Start {
+  uint16_t from;
+  uint32_t line;
 };
+
+// Links owner to the entry `to`, valid now, found at `at` from `start`: the
+// bytes from there to `to` (spaces, colons and a line's CR and header) are
+// watched. The newest link goes first; the other one kept is the latest
+// from another place.
+void link(Interpreter& in, DecodedStatement& owner, Start start, uint16_t at, DecodedStatement& to) {
+  WriteTracker& writes = in.mem.writes();
+  const uint8_t flags = uint8_t((start.line != kNoLine ? Successor::kEntersLine : 0) |
+                                (to.kind == DecodedKind::kText ? Successor::kToText : 0));
+  const Successor made{writes.epoch(), in.statements.generation(), start.from, uint16_t(start.line), flags, &to};
+  Successor& first = owner.next[0];
+  if (first.from == made.from && first.to == made.to && first.flags == flags && first.line == made.line &&
+      holds(in, first))
+    return;
+  // A decoded entry watches its own first byte; for one left to its text
+  // the link watches it, since the loop reads the statement from there.
+  const uint32_t watched = uint16_t(at - start.from) + (to.kind == DecodedKind::kText ? 1u : 0u);
+  if (watched != 0) writes.watch(start.from, watched);
+  if (first.from != made.from) owner.next[1] = first;
+  first = made;
+}
 
 // The loop proper; returns only after an FN body's `=`.
 void run_statements(Interpreter& in, uint16_t pos) {
   BasicMemory& mem = in.mem;
-  LastDecoded last;
+  StatementCache& statements = in.statements;
+  // The statement that ran last (its entry, decoded or left to its text),
+  // whose links say where the next one is. At the start it is the loop's
+  // start entry (an FN body starts at the same place every time); after a
+  // statement that has no entry (text that is not cached) and after a CR
+  // it is the entry that has no links, so that the next statement is
+  // looked up (and linked, after a CR, from the start before it in
+  // `crossed`'s links; none when a second CR followed or no entry came
+  // before).
+  DecodedStatement* const unlinked = &statements.unlinked();
+  DecodedStatement* last = &statements.loop_start();
+  DecodedStatement* crossed = nullptr;
+  Start crossed_from{0, kNoLine};
   for (;;) {
-    in.ws.set_current_statement(pos);
-    statement_poll(in);
-    // The statement that followed the last one here before, when the link
-    // still holds: no text to read, no entry to look up.
-    DecodedStatement* entry = last.successor(in, pos);
-    if (entry == nullptr) [[unlikely]] {
-      const uint16_t start = pos;
-      uint8_t b = mem.byte(pos);
-      if (b == ' ' || b == ':') [[unlikely]] {
-        pos = skip_separators(mem, pos);
+    const WriteTracker& writes = mem.writes();
+    start_statement(in, pos);
+    const Successor* linked = link_from(in, *last, pos, writes);
+    DecodedStatement* entry;
+    if (linked != nullptr && linked->flags == 0) [[likely]] {
+      entry = linked->to;
+    } else if (linked != nullptr && linked->flags == Successor::kEntersLine && enter_line_of(in, *linked, pos)) {
+      entry = linked->to;  // the decoded statement that starts the next line
+    } else {
+      // A link to a statement run from its text, or none that holds.
+      entry = nullptr;
+      if (linked != nullptr && (linked->flags & Successor::kToText)) {
+        if (!(linked->flags & Successor::kEntersLine) || enter_line_of(in, *linked, pos)) entry = linked->to;
+      }
+      uint8_t b;
+      if (entry != nullptr) {
+        pos = entry->text;
         b = mem.byte(pos);
-      }
-      if (b == kCR) {
-        // A new line starts afresh: its first statement is the current one.
-        pos = next_line(in, uint16_t(pos + 1));
-        continue;
-      }
-      // The statement's decoded form when it has one (decoded now if the
-      // entry is not of this epoch); else its handler reads the text.
-      entry = &in.statements.slot(pos);
-      if (decoded_here(in, *entry, pos)) [[likely]] {
-        if (entry->kind != DecodedKind::kText) last.link(in, start, pos);
-      } else if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
-        decode_statement(in, *entry, pos);
       } else {
-        entry = nullptr;
+        const uint16_t start = pos;
+        b = mem.byte(pos);
+        if (b == ' ' || b == ':') [[unlikely]] {
+          pos = skip_separators(mem, pos);
+          b = mem.byte(pos);
+        }
+        if (b == kCR) {
+          // A new line starts afresh: its first statement is the current one.
+          if (crossed_from.line == kNoLine) {
+            crossed = last != unlinked ? last : nullptr;
+            crossed_from = {start, uint16_t(pos + 1)};
+          } else {
+            crossed = nullptr;  // a link crosses one line only
+          }
+          last = unlinked;
+          pos = next_line(in, uint16_t(pos + 1));
+          continue;
+        }
+        DecodedStatement* owner = last != unlinked ? last : nullptr;
+        Start from{start, kNoLine};
+        if (crossed_from.line != kNoLine) {
+          owner = crossed;
+          from = crossed_from;
+          crossed_from.line = kNoLine;
+        }
+        // The statement's decoded form when it has one (decoded now if the
+        // entry is not of this epoch); else its handler reads the text.
+        entry = &statements.slot(pos);
+        if (decoded_here(in, *entry, pos)) [[likely]] {
+          if (owner != nullptr) link(in, *owner, from, pos, *entry);
+        } else if (in.caches.enabled() && is_cached_text(pos, in.sp)) {
+          decode_statement(in, *entry, pos);
+        } else {
+          entry = nullptr;
+        }
       }
       if (entry == nullptr || entry->kind == DecodedKind::kText) {
-        last = {};
+        // An entry left to its text keeps links like a decoded one.
+        last = entry != nullptr ? entry : unlinked;
         // An FN body's `=` (every FN call ends with one): the loop's only return.
         if (b == '=') {
           if (function_return(in, after_spaces(mem, uint16_t(pos + 1)))) return;
@@ -131,7 +216,7 @@ void run_statements(Interpreter& in, uint16_t pos) {
       }
     }
     pos = run_decoded_statement(in, *entry);
-    last.ran(in, *entry);
+    last = entry;
   }
 }
 

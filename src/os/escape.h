@@ -37,15 +37,18 @@ void statement_poll_in_full(Interpreter& in, uint8_t count);
 // as it runs once per statement. While the clock says nothing is due and
 // nothing has raised its attention (no stop request, no DOS critical
 // error recorded), the poll is the clock's step, the poll counter and the
-// Escape-pending bit; the rest is out of line.
-[[gnu::always_inline]] inline void statement_poll(Interpreter& in) {
-  const uint8_t count = uint8_t(in.ws.poll_counter() - 1);
-  if (count == 0 || !in.pc.clock.quiet_poll()) [[unlikely]] {
+// Escape-pending bit; the rest is out of line. ws is a copy of the
+// workspace's view and clock the PC's, taken by the caller: a store into
+// BASIC memory cannot change them, so they are loaded once.
+[[gnu::always_inline]] inline void statement_poll(Interpreter& in, Workspace ws, Clock& clock) {
+  const uint8_t count = uint8_t(ws.poll_counter() - 1);
+  if (count == 0 || !clock.quiet_poll()) [[unlikely]] {
     statement_poll_in_full(in, count);
     return;
   }
-  in.ws.set_poll_counter(count);
-  if (in.ws.status_flags() & status::kEscapePending) [[unlikely]] escape_acknowledge(in);
+  ws.set_poll_counter(count);
+  if (ws.status_flags() & status::kEscapePending) [[unlikely]] escape_acknowledge(in);
 }
+[[gnu::always_inline]] inline void statement_poll(Interpreter& in) { statement_poll(in, Workspace(in.mem), in.pc.clock); }
 
 }  // namespace kvo

@@ -33,7 +33,9 @@ class Attention {
     alert_.store(true);
     due_.store(kAtOnce);
   }
-  bool raised() const { return alert_.load(std::memory_order_relaxed); }
+  [[gnu::always_inline]] bool raised() const { return alert_.load(std::memory_order_relaxed); }
+  // The earliest of the owners' due times, whether or not it is raised.
+  Instant next_due() const { return std::min(tick_due_, key_due_); }
 
   // The owners' due times changed (the interpreter's thread only).
   void set_tick_due(Instant t) {

@@ -111,6 +111,8 @@ Clock::Clock(AddressSpace& memory, ClockSource source) : memory_(memory), source
 }
 
 void Clock::set_source(ClockSource source) {
+  quiet_polls_left_ = quiet_polls_granted_ = 0;
+  const Settled settled(*this);
   source_ = source;
   now_ = 0;
   host_start_ns_ = host_ns_();
@@ -149,12 +151,28 @@ void Clock::read_host_clock() {
   host_polls_left_ = interval;
 }
 
+void Clock::set_quiet_polls() {
+  static_assert(kPollStep > 0);
+  const Instant due = attention_.next_due();
+  uint64_t polls = 0;
+  if (due > now_) polls = poll_step_ == 0 ? ~uint64_t(0) : uint64_t(due - now_ - 1) / uint64_t(kPollStep);
+  polls = std::min<uint64_t>(polls, host_polls_left_ > 0 ? host_polls_left_ - 1 : 0);
+  quiet_polls_left_ = quiet_polls_granted_ = uint32_t(polls);
+}
+
+void Clock::set_key_due(Instant t) {
+  const Settled settled(*this);
+  attention_.set_key_due(t);
+}
+
 Clock::Instant Clock::now() {
+  const Settled settled(*this);
   if (source_ == ClockSource::kHost) now_ = host_running_time();
   return now_;
 }
 
 void Clock::wait_until(Instant t) {
+  const Settled settled(*this);
   if (source_ == ClockSource::kVirtual) {
     if (t > now_) now_ = std::min(t, kVirtualLimit);
     deliver_ticks();
@@ -169,6 +187,7 @@ void Clock::wait_until(Instant t) {
 }
 
 void Clock::deliver_ticks() {
+  const Settled settled(*this);
   if (delivering_) return;  // a tick handler that polls must not recurse
   delivering_ = true;
   // Machine code on the tick may end in a BASIC error or the interpreter's end.
@@ -192,6 +211,7 @@ void Clock::deliver_ticks() {
 }
 
 int64_t Clock::local_time_us() {
+  settle_quiet_polls();
   const int64_t base = source_ == ClockSource::kVirtual ? kVirtualStartMicros + now_ : host_local_micros();
   return base + offset_us_;
 }

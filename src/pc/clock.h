@@ -79,6 +79,7 @@ class Clock {
   // clock only every so many polls (see read_host_clock), so this is cheap
   // enough for every statement.
   Instant poll() {
+    settle_quiet_polls();
     if (source_ == ClockSource::kVirtual) {
       now_ += kPollStep;
       host_polls_left_ = kVirtualQuietPolls;
@@ -86,22 +87,25 @@ class Clock {
       read_host_clock();
     }
     if (now_ >= next_tick_at_) deliver_ticks();
+    set_quiet_polls();
     return now_;
   }
   // The statement poll's quiet path: when this poll would deliver no tick
   // and read no host clock, and no key is due and nothing has raised the
-  // attention, makes the poll's one effect (the virtual clock's step, the
-  // host source's count of polls) and returns true. Otherwise changes
-  // nothing and returns false: the caller then makes the full poll. One
-  // path for both sources: the host's step is 0, and the virtual clock's
-  // count of polls never runs out (poll() fills it again).
+  // attention, counts the poll and returns true. Otherwise changes nothing
+  // and returns false: the caller then makes the full poll. The clock
+  // keeps how many polls may pass so from the last time it changed (see
+  // set_quiet_polls); the effect of those polls (the virtual clock's step,
+  // the host source's count of polls) is made good when the clock is next
+  // asked or changed (settle_quiet_polls), so that the quiet path is one
+  // load of the alert and one count.
   [[gnu::always_inline]] bool quiet_poll() {
-    const Instant next = now_ + poll_step_;
-    if (next >= attention_.due() || host_polls_left_ <= 1) return false;
-    now_ = next;
-    --host_polls_left_;
+    if (attention_.raised() || quiet_polls_left_ == 0) return false;
+    --quiet_polls_left_;
     return true;
   }
+  // The keyboard's key source is due at t (kNever: no source).
+  void set_key_due(Instant t);
   // When the quiet path ends; the keyboard keeps its key source's due time
   // in it, a stop request and the DOS critical-error record raise it.
   Attention& attention() { return attention_; }
@@ -163,6 +167,24 @@ class Clock {
   static constexpr uint32_t kVirtualQuietPolls = 1u << 30;
 
   Instant host_running_time() const;
+  // The quiet polls counted since set_quiet_polls, made as poll() makes
+  // them: every reader and writer of the running time, the due times or
+  // the host count calls this first.
+  void settle_quiet_polls() {
+    const uint32_t taken = quiet_polls_granted_ - quiet_polls_left_;
+    now_ += Instant(taken) * poll_step_;
+    host_polls_left_ -= taken;
+    quiet_polls_granted_ = quiet_polls_left_;
+  }
+  // How many polls from now on would each be quiet (no tick or key due
+  // after their step, no host read), once any of those has changed.
+  void set_quiet_polls();
+  // Settles on construction and sets the quiet polls again when it goes.
+  struct Settled {
+    explicit Settled(Clock& c) : clock(c) { clock.settle_quiet_polls(); }
+    ~Settled() { clock.set_quiet_polls(); }
+    Clock& clock;
+  };
   // Reads the host clock for poll() and sets the number of polls until the
   // next read so that reads stay some tens of microseconds apart: fast
   // statements need not pay for a read each, slow ones do not let the
@@ -184,6 +206,8 @@ class Clock {
   uint64_t ticks_delivered_ = 0;
   Instant next_tick_at_ = 0;  // kept in attention_ as well
   Attention attention_;
+  uint32_t quiet_polls_left_ = 0;     // the quiet path's count
+  uint32_t quiet_polls_granted_ = 0;  // its value when last set
   int64_t bios_day_ = 0;  // day number of the last BIOS tick-count update
   bool delivering_ = false;
   Instant tick_at_ = 0;  // start of the tick being delivered

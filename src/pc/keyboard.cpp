@@ -27,7 +27,7 @@ void Keyboard::attach(KeySource* source) {
 
 void Keyboard::set_source_due(Clock::Instant t) {
   source_due_ = t;
-  clock_.attention().set_key_due(source_ != nullptr ? t : Clock::kNever);
+  clock_.set_key_due(source_ != nullptr ? t : Clock::kNever);
 }
 
 uint16_t Keyboard::bda_word(uint16_t offset) const { return memory_.read16(bda(offset)); }

@@ -151,8 +151,8 @@ class Keyboard {
     const Clock::Instant now = clock_.poll();
     if (source_ != nullptr && now >= source_due_) poll_source();
   }
-  // The statement poll's quiet path is Clock::quiet_poll: the clock's
-  // attention holds the source's due time (never, without a source).
+  // The statement poll's quiet path is Clock::quiet_poll: the clock holds
+  // the source's due time (never, without a source).
 
  private:
   uint16_t bda_word(uint16_t offset) const;

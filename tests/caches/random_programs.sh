@@ -4,15 +4,15 @@
 # slice strings, nest brackets, functions and FN calls, read elements of a
 # two-dimensional array, assign elements of several subscripts and string
 # elements (and poke those arrays' descriptors), jump with GOTO, GOSUB,
-# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT (lists of
-# names too) and REPEAT/UNTIL, call a PROC and an FN with parameters and
-# LOCALs (and a pair without arguments, and an FN of three numeric
-# parameters whose body is its `=`), and poke their own text (digits,
-# operators, brackets), line numbers (and the line-number tokens of their
-# jumps), variable records and the formal names of their definitions, by
-# indirection and by machine code storing words; each
-# is run with the caches on and off and compared (transcript and memory) by
-# compare_caches.sh, then a line is typed into it and it is listed and run
+# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, trace the lines entered, loop
+# with FOR/NEXT (lists of names too) and REPEAT/UNTIL, call a PROC and an FN
+# with parameters and LOCALs (and a pair without arguments, and an FN of three
+# numeric parameters whose body is its `=`), and poke their own text (digits,
+# operators, brackets), line numbers (in the lines' headers and the
+# line-number tokens of their jumps), variable records and the formal names
+# of their definitions, by indirection and by machine code storing words;
+# each is run with the caches on and off and compared (transcript and memory)
+# by compare_caches.sh, then a line is typed into it and it is listed and run
 # again.
 #   random_programs.sh KVOBASIC [COUNT] [FIRST_SEED]
 set -u
@@ -51,7 +51,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 42)) in
+  case $((RANDOM % 44)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -105,6 +105,11 @@ statement() {
     # `=`, spaces before the commas and the `)`.
     40) echo "$(pick "${num_names[@]}")=FNt($(operand),$(expression) ,$(operand) ) MOD 1000" ;;
     41) echo "PRINT FNt(FNt($(operand),1,2),$(operand),FNf($(operand)))" ;;
+    # A line's number changed in its header, which the statements before it
+    # cross when they fall through; TRACE prints the numbers of the lines
+    # entered.
+    42) echo "P%=PAGE:FOR I%=1 TO $((1 + RANDOM % 6)):P%=P%+?P%:NEXT:IF ?P%<>0 THEN ?(P%+1)=?(P%+1) EOR $(pick 1 2 3)" ;;
+    43) echo "TRACE $(pick ON OFF 120 150)" ;;
   esac
 }
 

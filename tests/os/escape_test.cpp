@@ -2,6 +2,7 @@
 // it, the statement poll's rhythm, and what acknowledging Escape clears.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -140,11 +141,15 @@ struct PolledPc {
 
 // The quiet path is only a shortcut: statement by statement, the clock, the
 // ticks, the key source's polls, the poll counter and the Escape poll's
-// place are those of the full poll run every time.
+// place are those of the full poll run every time. They are compared after
+// runs of statements of several lengths, since the clock makes the quiet
+// polls' steps good only when it is asked.
 TEST(StatementPoll, QuietPathHasTheEffectsOfTheFullPoll) {
+  constexpr int kRunLengths[] = {1, 2, 7, 1, 19, 64, 3, 150};
   for (const ClockSource source : {ClockSource::kVirtual, ClockSource::kHost}) {
     g_host_ns = 0;
     PolledPc quick(source), full(source);
+    int next_comparison = 0, runs = 0;
     for (int statement = 0; statement < 40'000; ++statement) {
       g_host_ns = int64_t(statement) * 2'500 + (statement % 13) * 400;
       if (statement % 3'000 == 0 && source == ClockSource::kVirtual) {
@@ -155,6 +160,8 @@ TEST(StatementPoll, QuietPathHasTheEffectsOfTheFullPoll) {
       }
       statement_poll(quick.in);
       statement_poll_in_full(full.in, uint8_t(full.in.ws.poll_counter() - 1));
+      if (statement != next_comparison) continue;
+      next_comparison += kRunLengths[runs++ % std::size(kRunLengths)];
       ASSERT_EQ(quick.state(), full.state()) << "statement " << statement << (source == ClockSource::kHost ? " (host clock)" : "");
     }
     EXPECT_GT(quick.ticks, 0);
