@@ -487,6 +487,13 @@ uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
 uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
   const int names = entry.count;
   const uint16_t after = entry.target;
+  if (names <= 1) [[likely]] {
+    uint16_t loop_position;
+    const QuickNext quick = quick_next(in, names != 0, entry.address, loop_position);
+    if (quick == QuickNext::kGoesOn) [[likely]]
+      return loop_position;
+    if (quick == QuickNext::kFinished) return after;
+  }
   const uint16_t more[kMaxDecodedNextNames - 1] = {entry.list[0], entry.list[1]};
   if (!next_loop_finished(in, names != 0, entry.address)) return frame_word(in, frame::kForLoopPosition);
   for (int k = 1; k < names; ++k)
