@@ -424,6 +424,9 @@ uint16_t run_lone_subscript_assignment(Interpreter& in, const DecodedStatement& 
   const uint16_t value = entry.target;
   const int dimensions = dimension_count(in, array);
   const int32_t subscript = lone_variable_subscript(in, VariableRef{entry.after, entry.subscript_type});
+  const uint16_t at = quick_single_element(in.mem, array, subscript);
+  if (at != 0) [[likely]]
+    return assign_element_value(in, VariableRef{at, array.type}, value);
   const uint32_t index = add_subscript(in, array, 0, subscript, 0);
   if (dimensions != 1) wrong_subscript_count(1, dimensions);
   return assign_element_value(in, element_at(array, 1, index), value);
@@ -447,7 +450,10 @@ uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
   uint16_t pos = uint16_t(entry.operand + 1);
   uint32_t index = 0;
   if (dimensions == 1) {
-    index = add_subscript(in, array, 0, evaluate_integer(in, pos), 0);
+    const int32_t subscript = evaluate_integer(in, pos);
+    if (const uint16_t at = quick_single_element(in.mem, array, subscript); at != 0 && was.rest_applies(in, pos))
+      [[likely]] return assign_element_value(in, VariableRef{at, array.type}, value);
+    index = add_subscript(in, array, 0, subscript, 0);
   } else {
     for (int i = 0; i < dimensions; ++i) {
       if (i != 0) expect_comma(in, pos);
