@@ -382,23 +382,40 @@ inline void begin_element(const Interpreter& in, const ExpressionStep& s) {
 }
 
 // An element whose subscript is one variable or constant, after its room
-// check (and its array's): the subscript is read first, which has no
-// effect, so that the commonest element takes one test of its array for
-// both checks. Out of line, to leave a chain's variables and constants a
-// short path.
-[[gnu::noinline]] Number chain_element(const Interpreter& in, const ExpressionStep& s) {
-  check_stack_room(in);
-  const BasicMemory& mem = in.mem;
-  const Number subscript = s.kind == ExpressionStep::kElementOfRealVariable      ? load_number(mem, s.end)
-                           : s.kind == ExpressionStep::kElementOfIntegerVariable ? int_value(int32_t(mem.dword(s.end)))
-                                                                                 : s.value;
-  if (subscript.is_int()) [[likely]] {
-    const uint16_t at = quick_single_element(mem, VariableRef{s.address, s.code}, subscript.as_int());
-    if (at != 0) [[likely]]
-      return quick_element_number(mem, at, s.code);
+// check (and its array's), step by step.
+[[gnu::noinline]] Number element_by_steps(const Interpreter& in, const ExpressionStep& s) {
+  begin_element(in, s);
+  switch (s.kind) {
+    case ExpressionStep::kElementOfRealVariable: return element_value(in, s, load_number(in.mem, s.end));
+    case ExpressionStep::kElementOfIntegerVariable:
+      return element_value(in, s, int_value(int32_t(in.mem.dword(s.end))));
+    default: return element_value(in, s, s.value);
   }
-  check_dimensioned(in, VariableRef{s.address, s.code});
-  return element_value(in, s, subscript);
+}
+// The same when nothing fails and nothing wraps: the subscript read first,
+// which has no effect, so that one test of the array makes both of its
+// checks. Anything else goes the steps' way from the start (the room check
+// again, which changes nothing), so that this path keeps nothing across a
+// call. Out of line, to leave a chain's variables and constants a short
+// path.
+[[gnu::noinline]] Number chain_element(const Interpreter& in, const ExpressionStep& s) {
+  const uint8_t* const m = in.mem.base();
+  if (!stack_room_below(in, in.sp) || s.end > 0x10000 - 5) [[unlikely]]
+    return element_by_steps(in, s);
+  int32_t subscript;
+  if (s.kind == ExpressionStep::kElementOfIntegerVariable) {
+    std::memcpy(&subscript, m + s.end, 4);
+  } else if (s.kind == ExpressionStep::kElementOfRealVariable && m[s.end + 4] == 0) {
+    std::memcpy(&subscript, m + s.end, 4);
+  } else if (s.kind == ExpressionStep::kElementOfConstant && s.value.is_int()) {
+    subscript = s.value.as_int();
+  } else {
+    return element_by_steps(in, s);
+  }
+  const uint16_t at = quick_single_element(in.mem, VariableRef{s.address, s.code}, subscript);
+  if (at == 0) [[unlikely]]
+    return element_by_steps(in, s);
+  return quick_element_number(in.mem, at, s.code);
 }
 
 // The value of a numeric or string element.

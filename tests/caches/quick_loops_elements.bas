@@ -8,7 +8,7 @@
 220 FOR I%=1 TO 2:FOR J%=1 TO 3:S%=S%+A%(J%)+A%(J%+1):NEXT I%:PRINT S%;" ";J%:GOTO 900
 230 FOR I%=2147483646 TO 2147483647:NEXT
 240 FOR I%=0 TO 5:PRINT A%(I%);" ";R(I% MOD 4)+A%(I%-1);" ";:NEXT
-250 PRINT A%(65537);" ";A%(1.5);" ";R(2.9):X%=3:PRINT A%(X%)+A%(X%-3):GOTO 900
+250 PRINT A%(65537);" ";A%(1.5);" ";R(2.9):X%=3:Y=2.5:Z=4:PRINT A%(X%)+A%(X%-3);" ";A%(Y);" ";R(Z-1)+A%(Z):GOTO 900
 260 D%=(!&6C AND &FFFF)+5:PRINT ?D%;" ";?(D%+1):?D%=2:PRINT A%(1)
 270 ?D%=0:PRINT A%(1)
 280 ?D%=1:?(D%+1)=2:PRINT A%(1):PRINT A%(2)
