@@ -259,7 +259,7 @@ bool decode_if_branches(Interpreter& in, DecodedStatement& entry, uint16_t pos) 
   return true;
 }
 
-uint16_t enter_branch(Interpreter& in, const DecodedBranch& branch) {
+[[gnu::always_inline]] inline uint16_t enter_branch(Interpreter& in, const DecodedBranch& branch) {
   return branch.is_line ? next_line(in, branch.position) : branch.position;
 }
 
