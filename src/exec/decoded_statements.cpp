@@ -15,6 +15,7 @@
 #include "values/arrays.h"
 #include "values/evaluator.h"
 #include "values/indirection.h"
+#include "values/number_format.h"
 #include "values/variables.h"
 
 namespace kvo {
@@ -63,13 +64,31 @@ const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
   return e != nullptr && !is_string_type(e->type) ? e : nullptr;
 }
 
-// An element assignment's `(variable) =`, the variable numeric and found,
-// from the '(' at d.operand: the whole text up to the value is decoded.
+// An element assignment's `(variable) =` or `(variable + constant) =` (or
+// `-`), the variable numeric and found, the constant digits that read as an
+// IntValue, from the '(' at d.operand: the whole text up to the value is
+// decoded. The number reader looks at most two bytes past the digits,
+// which lie before the `=`.
 bool decode_lone_subscript(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  const BasicMemory& mem = in.mem;
   const NameCacheEntry* s = numeric_name(in, uint16_t(d.operand + 1));
-  if (s == nullptr || !s->plain || in.mem.byte(s->end) != ')') return false;
-  const uint16_t equals = after_spaces(in.mem, uint16_t(s->end + 1));
-  if (in.mem.byte(equals) != '=') return false;
+  if (s == nullptr || !s->plain) return false;
+  uint16_t bracket = s->end;
+  d.count = 0;
+  if (mem.byte(bracket) != ')') {
+    const uint16_t op = after_spaces(mem, s->end);
+    uint16_t digits = after_spaces(mem, uint16_t(op + 1));
+    const uint8_t op_byte = mem.byte(op), first = mem.byte(digits);
+    if ((op_byte != '+' && op_byte != '-') || first < '0' || first > '9') return false;
+    const Number constant = read_number(mem, digits);
+    bracket = after_spaces(mem, digits);
+    if (!constant.is_int() || mem.byte(bracket) != ')') return false;
+    d.count = op_byte;
+    d.list[0] = uint16_t(constant.word);
+    d.list[1] = uint16_t(constant.word >> 16);
+  }
+  const uint16_t equals = after_spaces(mem, uint16_t(bracket + 1));
+  if (mem.byte(equals) != '=') return false;
   d.subscript_type = s->type;
   d.after = s->value;
   d.target = uint16_t(equals + 1);
@@ -417,13 +436,16 @@ uint16_t assign_element_value(Interpreter& in, VariableRef element, uint16_t pos
   return pos;
 }
 
-// array(variable) = value with all of its text decoded: the subscript read
-// as evaluating it reads it, then element_reference's checks.
+// array(variable) = value or array(variable + constant) = value (or `-`)
+// with all of its text decoded: the subscript read as evaluating it reads
+// it, then element_reference's checks.
 uint16_t run_lone_subscript_assignment(Interpreter& in, const DecodedStatement& entry) {
   const VariableRef array{entry.address, entry.type};
   const uint16_t value = entry.target;
   const int dimensions = dimension_count(in, array);
-  const int32_t subscript = lone_variable_subscript(in, VariableRef{entry.after, entry.subscript_type});
+  const VariableRef variable{entry.after, entry.subscript_type};
+  const int32_t subscript = entry.count == 0 ? lone_variable_subscript(in, variable)
+                                             : variable_sum_subscript(in, variable, entry.count, entry.list);
   const uint16_t at = quick_single_element(in.mem, array, subscript);
   if (at != 0) [[likely]]
     return assign_element_value(in, VariableRef{at, array.type}, value);

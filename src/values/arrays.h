@@ -92,6 +92,17 @@ inline int32_t lone_variable_subscript(const Interpreter& in, VariableRef variab
   return to_int32(load_numeric(in, variable));
 }
 
+// The value of a subscript V+c or V-c (op '+' or '-', c the IntValue whose
+// word is in constant[0] (low half) and constant[1]) whose variable V is a
+// numeric variable, with the effects of evaluating it: the nesting and
+// room checks, then V written below the stack pointer as the operator's
+// pending operand, the room check made with the lower stack pointer (which
+// stays lowered when it fails, as the evaluator leaves it), and the sum or
+// difference ("Too big" past 32 bits). Out of line: the decoded
+// statements' switch keeps its registers for the lone variable.
+[[gnu::noinline]] int32_t variable_sum_subscript(Interpreter& in, VariableRef variable, uint8_t op,
+                                                 const uint16_t* constant);
+
 // One subscript at pos, as evaluate_integer reads it; pos ends after it. A
 // lone numeric variable that the name cache knows, ended by ',' or ')', is
 // read without the evaluator, with the nesting and room checks that

@@ -4,7 +4,8 @@
 # slice strings, nest brackets, functions and FN calls, read elements of a
 # two-dimensional array, assign elements of several subscripts and string
 # elements (and poke those arrays' descriptors), jump with GOTO, GOSUB,
-# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, loop with FOR/NEXT (lists of
+# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, assign elements at a variable
+# plus or minus a constant, loop with FOR/NEXT (lists of
 # names too) and REPEAT/UNTIL, call a PROC and an FN with parameters and
 # LOCALs (and a pair without arguments), and poke their own text (digits,
 # operators, brackets), line numbers (and the line-number tokens of their
@@ -50,7 +51,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 40)) in
+  case $((RANDOM % 42)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -100,6 +101,10 @@ statement() {
     37) echo "G%=G%+1:IF G%<40 THEN ON G% MOD 4 GOSUB $((100 + 10 * (RANDOM % n))),$((100 + 10 * (RANDOM % n)))" ;;
     38) echo "FOR I%=1 TO 2:FOR J%=1 TO 2:FOR K=1 TO $((RANDOM % 3)):M(K)=M(K)+I%*J%:NEXT K,J%,I%" ;;
     39) echo "Q%=0:REPEAT:Q%=Q%+1:UNTIL Q%>=$((RANDOM % 4))" ;;
+    # Elements assigned at a variable plus or minus a constant (their
+    # operators swapped by the pokes of + and - above), out of range too.
+    40) echo "FOR Y%=0 TO $((RANDOM % 4)):M(Y%+1)=M(Y%)+$(operand):W%(Y%,1)=M(Y% + $((RANDOM % 3)))+W%(Y%,0):NEXT" ;;
+    41) echo "Y%=$((RANDOM % 7)):M(Y%-1)=$(operand):PRINT M(Y%-1)" ;;
   esac
 }
 
