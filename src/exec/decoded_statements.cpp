@@ -65,8 +65,9 @@ const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
 }
 
 // An element assignment's `(variable) =` or `(variable + constant) =` (or
-// `-`), the variable numeric and found, the constant digits that read as an
-// IntValue, from the '(' at d.operand: the whole text up to the value is
+// `-`), the variable numeric and found, the constant digits alone (no
+// fraction or exponent, so that reading them raises nothing) that read as
+// an IntValue, from the '(' at d.operand: the whole text up to the value is
 // decoded. The number reader looks at most two bytes past the digits,
 // which lie before the `=`.
 bool decode_lone_subscript(Interpreter& in, DecodedStatement& d, uint16_t statement) {
@@ -80,6 +81,10 @@ bool decode_lone_subscript(Interpreter& in, DecodedStatement& d, uint16_t statem
     uint16_t digits = after_spaces(mem, uint16_t(op + 1));
     const uint8_t op_byte = mem.byte(op), first = mem.byte(digits);
     if ((op_byte != '+' && op_byte != '-') || first < '0' || first > '9') return false;
+    uint16_t after_digits = digits;
+    for (int n = 0; mem.byte(after_digits) >= '0' && mem.byte(after_digits) <= '9'; ++n, ++after_digits)
+      if (n == 10) return false;
+    if (mem.byte(after_digits) == '.' || mem.byte(after_digits) == 'E') return false;
     const Number constant = read_number(mem, digits);
     bracket = after_spaces(mem, digits);
     if (!constant.is_int() || mem.byte(bracket) != ')') return false;

@@ -47,6 +47,13 @@ TEST_F(ElementAssignmentTest, ValuesAndErrorsAreTheTextsWithTheCachesOnAndOff) {
       {"10 DIM S$(3):FOR J%=0 TO 2:S$(J%+1)=S$(J%)+\"s\":NEXT:PRINT S$(3)\n", "sss\n", kNoError},
       {"10 DIM M(3):FOR J%=0 TO 2:M(J%+1E0)=J%:M(J%+-1+1)=J%:NEXT:PRINT ;M(2);M(1)\n", "21\n", kNoError},
       {"10 DIM M(2):K%=2147483647:FOR I%=0 TO 1:M(K%+1)=1:NEXT\n", "", err::kTooBig},
+      // A constant that reads as a real or raises is left to the text.
+      {"10 DIM M(3):FOR J%=0 TO 1:M(J%+1.5)=J%:M(J%+1E0)=M(J%+1E0)+1:NEXT:PRINT ;M(1);M(2)\n", "12\n", kNoError},
+      {"10 ON ERROR PRINT ;ERR;\" \";X%:END\n20 DIM M(2):FOR X%=0 TO 1:M(X%+1E99)=1:NEXT\n", "20 0\n", kNoError},
+      // An array not dimensioned is its error before the constant's.
+      {"10 ON ERROR PRINT ;ERR;\" \";:IF F=0 THEN F=1:GOTO 30 ELSE END\n15 F=0\n20 Q(0)=0\n"
+       "30 FOR X%=0 TO 1:Q(X%+1E99)=1:NEXT\n",
+       "14 14 ", kNoError},
       {"10 DIM M(2):FOR J%=0 TO 3:M(J%+1)=1:NEXT\n", "", err::kSubscript},
       {"10 DIM M(2):FOR J%=0 TO 1:M(J%-1)=1:NEXT\n", "", err::kSubscript},
       {"10 DIM G%(2,2):FOR J%=0 TO 1:G%(J%+1)=1:NEXT\n", "", err::kMissingComma},
