@@ -15,6 +15,7 @@
 #include "values/arrays.h"
 #include "values/evaluator.h"
 #include "values/indirection.h"
+#include "values/number_format.h"
 #include "values/variables.h"
 
 namespace kvo {
@@ -63,13 +64,36 @@ const NameCacheEntry* numeric_name(Interpreter& in, uint16_t pos) {
   return e != nullptr && !is_string_type(e->type) ? e : nullptr;
 }
 
-// An element assignment's `(variable) =`, the variable numeric and found,
-// from the '(' at d.operand: the whole text up to the value is decoded.
+// An element assignment's `(variable) =` or `(variable + constant) =` (or
+// `-`), the variable numeric and found, the constant digits alone (no
+// fraction or exponent, so that reading them raises nothing) that read as
+// an IntValue, from the '(' at d.operand: the whole text up to the value is
+// decoded. The number reader looks at most two bytes past the digits,
+// which lie before the `=`.
 bool decode_lone_subscript(Interpreter& in, DecodedStatement& d, uint16_t statement) {
+  const BasicMemory& mem = in.mem;
   const NameCacheEntry* s = numeric_name(in, uint16_t(d.operand + 1));
-  if (s == nullptr || !s->plain || in.mem.byte(s->end) != ')') return false;
-  const uint16_t equals = after_spaces(in.mem, uint16_t(s->end + 1));
-  if (in.mem.byte(equals) != '=') return false;
+  if (s == nullptr || !s->plain) return false;
+  uint16_t bracket = s->end;
+  d.count = 0;
+  if (mem.byte(bracket) != ')') {
+    const uint16_t op = after_spaces(mem, s->end);
+    uint16_t digits = after_spaces(mem, uint16_t(op + 1));
+    const uint8_t op_byte = mem.byte(op), first = mem.byte(digits);
+    if ((op_byte != '+' && op_byte != '-') || first < '0' || first > '9') return false;
+    uint16_t after_digits = digits;
+    for (int n = 0; mem.byte(after_digits) >= '0' && mem.byte(after_digits) <= '9'; ++n, ++after_digits)
+      if (n == 10) return false;
+    if (mem.byte(after_digits) == '.' || mem.byte(after_digits) == 'E') return false;
+    const Number constant = read_number(mem, digits);
+    bracket = after_spaces(mem, digits);
+    if (!constant.is_int() || mem.byte(bracket) != ')') return false;
+    d.count = op_byte;
+    d.list[0] = uint16_t(constant.word);
+    d.list[1] = uint16_t(constant.word >> 16);
+  }
+  const uint16_t equals = after_spaces(mem, uint16_t(bracket + 1));
+  if (mem.byte(equals) != '=') return false;
   d.subscript_type = s->type;
   d.after = s->value;
   d.target = uint16_t(equals + 1);
@@ -429,13 +453,19 @@ uint16_t assign_element_value(Interpreter& in, VariableRef element, uint16_t pos
   return pos;
 }
 
-// array(variable) = value with all of its text decoded: the subscript read
-// as evaluating it reads it, then element_reference's checks.
+// array(variable) = value or array(variable + constant) = value (or `-`)
+// with all of its text decoded: the subscript read as evaluating it reads
+// it, then element_reference's checks.
 uint16_t run_lone_subscript_assignment(Interpreter& in, const DecodedStatement& entry) {
   const VariableRef array{entry.address, entry.type};
   const uint16_t value = entry.target;
   const int dimensions = dimension_count(in, array);
-  const int32_t subscript = lone_variable_subscript(in, VariableRef{entry.after, entry.subscript_type});
+  const VariableRef variable{entry.after, entry.subscript_type};
+  const int32_t subscript = entry.count == 0 ? lone_variable_subscript(in, variable)
+                                             : variable_sum_subscript(in, variable, entry.count, entry.list);
+  const uint16_t at = quick_single_element(in.mem, array, subscript);
+  if (at != 0) [[likely]]
+    return assign_element_value(in, VariableRef{at, array.type}, value);
   const uint32_t index = add_subscript(in, array, 0, subscript, 0);
   if (dimensions != 1) wrong_subscript_count(1, dimensions);
   return assign_element_value(in, element_at(array, 1, index), value);
@@ -459,7 +489,10 @@ uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
   uint16_t pos = uint16_t(entry.operand + 1);
   uint32_t index = 0;
   if (dimensions == 1) {
-    index = add_subscript(in, array, 0, evaluate_integer(in, pos), 0);
+    const int32_t subscript = evaluate_integer(in, pos);
+    if (const uint16_t at = quick_single_element(in.mem, array, subscript); at != 0 && was.rest_applies(in, pos))
+      [[likely]] return assign_element_value(in, VariableRef{at, array.type}, value);
+    index = add_subscript(in, array, 0, subscript, 0);
   } else {
     for (int i = 0; i < dimensions; ++i) {
       if (i != 0) expect_comma(in, pos);
@@ -499,6 +532,13 @@ uint16_t run_element_assignment(Interpreter& in, DecodedStatement& entry) {
 uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
   const int names = entry.count;
   const uint16_t after = entry.target;
+  if (names <= 1) [[likely]] {
+    uint16_t loop_position;
+    const QuickNext quick = quick_next(in, names != 0, entry.address, loop_position);
+    if (quick == QuickNext::kGoesOn) [[likely]]
+      return loop_position;
+    if (quick == QuickNext::kFinished) return after;
+  }
   const uint16_t more[kMaxDecodedNextNames - 1] = {entry.list[0], entry.list[1]};
   if (!next_loop_finished(in, names != 0, entry.address)) return frame_word(in, frame::kForLoopPosition);
   for (int k = 1; k < names; ++k)

@@ -83,7 +83,9 @@ struct DecodedStatement {
   uint8_t count = 0;     // how many variables NEXT names, how many lines ON lists, PROC's name length
   // Element assignment with one subscript that is a lone numeric variable
   // followed by `)` and `=`: its type code (0: not decoded) and, in after,
-  // its address.
+  // its address. For that variable plus or minus an integer constant, the
+  // operator's byte is in count and the constant's word in list[0] (low
+  // half) and list[1].
   uint8_t subscript_type = 0;
   // Where the expression (assignment, FOR, UNTIL), condition or selector
   // starts (REPEAT, RETURN, ENDPROC, LOCAL: where their handler is entered;

@@ -106,6 +106,23 @@ int32_t evaluate_subscript(Interpreter& in, uint16_t& pos) {
   return evaluate_integer(in, pos);
 }
 
+int32_t variable_sum_subscript(Interpreter& in, VariableRef variable, uint8_t op, const uint16_t* constant_words) {
+  const Number constant = int_value(int32_t(constant_words[0] | uint32_t(constant_words[1]) << 16));
+  if (in.expression_depth >= in.max_expression_depth) signal_error(err::kNoRoom);
+  check_stack_room(in);
+  const Number left = load_numeric(in, variable);
+  const uint32_t pushed = moved_stack_pointer(in.sp, -6);
+  const bool room = uint32_t(in.ws.heap_top()) + 512 < pushed;
+  const uint8_t pending[6] = {op, left.exponent, uint8_t(left.word), uint8_t(left.word >> 8), uint8_t(left.word >> 16),
+                              uint8_t(left.word >> 24)};
+  in.mem.set_bytes(uint16_t(pushed), pending);
+  if (!room) {
+    in.sp = pushed;
+    signal_error(err::kNoRoom);
+  }
+  return to_int32(op == '+' ? add(left, constant) : subtract(left, constant));
+}
+
 void wrong_subscript_count(int count, int dimensions) {
   signal_error(count < dimensions ? err::kMissingComma : err::kMissingBracket);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/errors.h"
 #include "core/interpreter.h"
@@ -55,6 +56,34 @@ inline VariableRef element_at(VariableRef array, int dimensions, uint32_t index)
 }
 [[noreturn]] void wrong_subscript_count(int count, int dimensions);
 
+// The element that one integer subscript selects when every check above
+// passes on the plainest layout: a one-dimension array whose descriptor
+// and element lie clear of the end of memory (no address wraps), the
+// subscript within the bound. Its address, read straight from memory in a
+// few loads; 0 (no element lies there) for anything else, which the
+// checks above then take.
+[[gnu::always_inline]] inline uint16_t quick_single_element(const BasicMemory& mem, VariableRef array,
+                                                            int32_t subscript) {
+  const uint32_t descriptor = array.address;
+  if (descriptor > 0x10000 - 3) [[unlikely]]
+    return 0;
+  const uint8_t* const d = mem.base() + descriptor;
+  uint16_t size;
+  std::memcpy(&size, d + 1, 2);
+  if (d[0] != 1 || uint16_t(subscript) >= size) [[unlikely]]
+    return 0;
+  const uint32_t at = descriptor + 3 + uint32_t(uint16_t(subscript)) * element_size(array.type);
+  return at <= 0x10000 - 5 ? uint16_t(at) : 0;
+}
+// The number in a numeric element that quick_single_element found.
+[[gnu::always_inline]] inline Number quick_element_number(const BasicMemory& mem, uint16_t at, uint8_t type) {
+  const uint8_t* const e = mem.base() + at;
+  Number n;
+  std::memcpy(&n.word, e, 4);
+  n.exponent = type == type_code::kReal ? e[4] : 0;
+  return n;
+}
+
 // The value of a subscript that is a lone numeric variable, with the
 // nesting and room checks that evaluating it makes.
 inline int32_t lone_variable_subscript(const Interpreter& in, VariableRef variable) {
@@ -62,6 +91,17 @@ inline int32_t lone_variable_subscript(const Interpreter& in, VariableRef variab
   check_stack_room(in);
   return to_int32(load_numeric(in, variable));
 }
+
+// The value of a subscript V+c or V-c (op '+' or '-', c the IntValue whose
+// word is in constant[0] (low half) and constant[1]) whose variable V is a
+// numeric variable, with the effects of evaluating it: the nesting and
+// room checks, then V written below the stack pointer as the operator's
+// pending operand, the room check made with the lower stack pointer (which
+// stays lowered when it fails, as the evaluator leaves it), and the sum or
+// difference ("Too big" past 32 bits). Out of line: the decoded
+// statements' switch keeps its registers for the lone variable.
+[[gnu::noinline]] int32_t variable_sum_subscript(Interpreter& in, VariableRef variable, uint8_t op,
+                                                 const uint16_t* constant);
 
 // One subscript at pos, as evaluate_integer reads it; pos ends after it. A
 // lone numeric variable that the name cache knows, ended by ',' or ')', is

@@ -371,6 +371,52 @@ inline void begin_element(const Interpreter& in, const ExpressionStep& s) {
 [[gnu::noinline, gnu::flatten]] Number element_value(const Interpreter& in, const ExpressionStep& s, Number subscript) {
   return load_numeric(in, single_subscript_element(in, VariableRef{s.address, s.code}, to_int32(subscript)));
 }
+// element_value, the commonest element read in a few loads.
+[[gnu::always_inline]] inline Number element_number(const Interpreter& in, const ExpressionStep& s, Number subscript) {
+  if (subscript.is_int()) [[likely]] {
+    const uint16_t at = quick_single_element(in.mem, VariableRef{s.address, s.code}, subscript.as_int());
+    if (at != 0) [[likely]]
+      return quick_element_number(in.mem, at, s.code);
+  }
+  return element_value(in, s, subscript);
+}
+
+// An element whose subscript is one variable or constant, after its room
+// check (and its array's), step by step.
+[[gnu::noinline]] Number element_by_steps(const Interpreter& in, const ExpressionStep& s) {
+  begin_element(in, s);
+  switch (s.kind) {
+    case ExpressionStep::kElementOfRealVariable: return element_value(in, s, load_number(in.mem, s.end));
+    case ExpressionStep::kElementOfIntegerVariable:
+      return element_value(in, s, int_value(int32_t(in.mem.dword(s.end))));
+    default: return element_value(in, s, s.value);
+  }
+}
+// The same when nothing fails and nothing wraps: the subscript read first,
+// which has no effect, so that one test of the array makes both of its
+// checks. Anything else goes the steps' way from the start (the room check
+// again, which changes nothing), so that this path keeps nothing across a
+// call. Out of line, to leave a chain's variables and constants a short
+// path.
+[[gnu::noinline]] Number chain_element(const Interpreter& in, const ExpressionStep& s) {
+  const uint8_t* const m = in.mem.base();
+  if (!stack_room_below(in, in.sp) || s.end > 0x10000 - 5) [[unlikely]]
+    return element_by_steps(in, s);
+  int32_t subscript;
+  if (s.kind == ExpressionStep::kElementOfIntegerVariable) {
+    std::memcpy(&subscript, m + s.end, 4);
+  } else if (s.kind == ExpressionStep::kElementOfRealVariable && m[s.end + 4] == 0) {
+    std::memcpy(&subscript, m + s.end, 4);
+  } else if (s.kind == ExpressionStep::kElementOfConstant && s.value.is_int()) {
+    subscript = s.value.as_int();
+  } else {
+    return element_by_steps(in, s);
+  }
+  const uint16_t at = quick_single_element(in.mem, VariableRef{s.address, s.code}, subscript);
+  if (at == 0) [[unlikely]]
+    return element_by_steps(in, s);
+  return quick_element_number(in.mem, at, s.code);
+}
 
 // The value of a numeric or string element.
 Value element_value_of(const Interpreter& in, VariableRef element) {
@@ -495,23 +541,14 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
       case ExpressionStep::kElementBegin: begin_element(in, *s); break;
       case ExpressionStep::kElementEnd:
         if (!is_string_type(s->code)) [[likely]] {
-          left = element_value(in, *s, left);
+          left = element_number(in, *s, left);
         } else {
           string = element_value_of(in, single_subscript_element(in, {s->address, s->code}, to_int32(left))).string;
         }
         break;
       case ExpressionStep::kElementOfRealVariable:
-        begin_element(in, *s);
-        left = element_value(in, *s, load_number(mem, s->end));
-        break;
       case ExpressionStep::kElementOfIntegerVariable:
-        begin_element(in, *s);
-        left = element_value(in, *s, int_value(int32_t(mem.dword(s->end))));
-        break;
-      case ExpressionStep::kElementOfConstant:
-        begin_element(in, *s);
-        left = element_value(in, *s, s->value);
-        break;
+      case ExpressionStep::kElementOfConstant: left = chain_element(in, *s); break;
       case ExpressionStep::kElementsBegin:
         check_stack_room(in);
         dimensions = dimension_count(in, VariableRef{s->address, s->code});
@@ -557,18 +594,6 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
   return run_steps(in, entry, pos, depth);
 }
 
-// A chain's first operand, after its room check (and its array's). The
-// elements are out of line, to leave the variables and constants a short
-// path.
-[[gnu::noinline]] Number chain_element(const Interpreter& in, const ExpressionStep& s) {
-  begin_element(in, s);
-  switch (s.kind) {
-    case ExpressionStep::kElementOfRealVariable: return element_value(in, s, load_number(in.mem, s.end));
-    case ExpressionStep::kElementOfIntegerVariable:
-      return element_value(in, s, int_value(int32_t(in.mem.dword(s.end))));
-    default: return element_value(in, s, s.value);
-  }
-}
 [[gnu::always_inline]] inline Number chain_operand(const Interpreter& in, const ExpressionStep& s) {
   const BasicMemory& mem = in.mem;
   switch (s.kind) {

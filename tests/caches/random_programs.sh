@@ -4,9 +4,10 @@
 # slice strings, nest brackets, functions and FN calls, read elements of a
 # two-dimensional array, assign elements of several subscripts and string
 # elements (and poke those arrays' descriptors), jump with GOTO, GOSUB,
-# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, trace the lines entered, loop
-# with FOR/NEXT (lists of names too) and REPEAT/UNTIL, call a PROC and an FN
-# with parameters and LOCALs (and a pair without arguments, and an FN of three
+# ON ... GOTO/GOSUB and IF ... THEN ... ELSE, trace the lines entered,
+# assign elements at a variable plus or minus a constant, loop with FOR/NEXT
+# (lists of names too) and REPEAT/UNTIL, call a PROC and an FN with
+# parameters and LOCALs (and a pair without arguments, and an FN of three
 # numeric parameters whose body is its `=`), and poke their own text (digits,
 # operators, brackets), line numbers (in the lines' headers and the
 # line-number tokens of their jumps), variable records and the formal names
@@ -51,7 +52,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 44)) in
+  case $((RANDOM % 46)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -110,6 +111,10 @@ statement() {
     # entered.
     42) echo "P%=PAGE:FOR I%=1 TO $((1 + RANDOM % 6)):P%=P%+?P%:NEXT:IF ?P%<>0 THEN ?(P%+1)=?(P%+1) EOR $(pick 1 2 3)" ;;
     43) echo "TRACE $(pick ON OFF 120 150)" ;;
+    # Elements assigned at a variable plus or minus a constant (their
+    # operators swapped by the pokes of + and - above), out of range too.
+    44) echo "FOR Y%=0 TO $((RANDOM % 4)):M(Y%+1)=M(Y%)+$(operand):W%(Y%,1)=M(Y% + $((RANDOM % 3)))+W%(Y%,0):NEXT" ;;
+    45) echo "Y%=$((RANDOM % 7)):M(Y%-1)=$(operand):PRINT M(Y%-1)" ;;
   esac
 }
 

@@ -1,5 +1,6 @@
 // Element assignments, decoded by the statement loop: several subscripts,
-// string elements, lone-variable subscripts, and the errors of the text,
+// string elements, lone-variable subscripts (and a variable plus or minus
+// a constant), and the errors of the text,
 // each program run in a loop (so that its statements run decoded) and with
 // the caches off.
 #include "exec/program_fixture.h"
@@ -39,6 +40,24 @@ TEST_F(ElementAssignmentTest, ValuesAndErrorsAreTheTextsWithTheCachesOnAndOff) {
       {"10 DIM M(3):FOR I=0 TO 3.5 STEP 0.5:M(I)=M(I)+1:NEXT:PRINT ;M(0);M(3)\n", "22\n", kNoError},
       {"10 ON ERROR PRINT ;ERR;\" \";ERL:END\n20 DIM M(2):FOR I%=0 TO 2:M(I%)=I%:NEXT:M(-1)=1\n", "15 20\n",
        kNoError},
+      // A variable plus or minus a constant, decoded with its statement.
+      {"10 DIM A%(5):FOR J%=0 TO 4:A%(J%+1)=A%(J%)+J%:NEXT:PRINT ;A%(5);A%(3)\n", "103\n", kNoError},
+      {"10 DIM A%(5):FOR J%=5 TO 1 STEP -1:A%( J% - 1 ) = J%:NEXT:PRINT ;A%(0);A%(4)\n", "15\n", kNoError},
+      {"10 DIM M(4):X=0.5:FOR K%=0 TO 2:M(X+1)=M(X+1)+1:X=X+1:NEXT:PRINT ;M(1);M(2);M(3)\n", "111\n", kNoError},
+      {"10 DIM S$(3):FOR J%=0 TO 2:S$(J%+1)=S$(J%)+\"s\":NEXT:PRINT S$(3)\n", "sss\n", kNoError},
+      {"10 DIM M(3):FOR J%=0 TO 2:M(J%+1E0)=J%:M(J%+-1+1)=J%:NEXT:PRINT ;M(2);M(1)\n", "21\n", kNoError},
+      {"10 DIM M(2):K%=2147483647:FOR I%=0 TO 1:M(K%+1)=1:NEXT\n", "", err::kTooBig},
+      // A constant that reads as a real or raises is left to the text.
+      {"10 DIM M(3):FOR J%=0 TO 1:M(J%+1.5)=J%:M(J%+1E0)=M(J%+1E0)+1:NEXT:PRINT ;M(1);M(2)\n", "12\n", kNoError},
+      {"10 ON ERROR PRINT ;ERR;\" \";X%:END\n20 DIM M(2):FOR X%=0 TO 1:M(X%+1E99)=1:NEXT\n", "20 0\n", kNoError},
+      // An array not dimensioned is its error before the constant's.
+      {"10 ON ERROR PRINT ;ERR;\" \";:IF F=0 THEN F=1:GOTO 30 ELSE END\n15 F=0\n20 Q(0)=0\n"
+       "30 FOR X%=0 TO 1:Q(X%+1E99)=1:NEXT\n",
+       "14 14 ", kNoError},
+      {"10 DIM M(2):FOR J%=0 TO 3:M(J%+1)=1:NEXT\n", "", err::kSubscript},
+      {"10 DIM M(2):FOR J%=0 TO 1:M(J%-1)=1:NEXT\n", "", err::kSubscript},
+      {"10 DIM G%(2,2):FOR J%=0 TO 1:G%(J%+1)=1:NEXT\n", "", err::kMissingComma},
+      {"10 FOR J%=0 TO 1:Q%(J%+1)=1:NEXT\n", "", err::kArray},
   };
   for (const auto& c : cases) {
     for (const bool caches : {true, false}) {

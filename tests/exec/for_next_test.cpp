@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "core/tokens.h"
 #include "exec/control_flow.h"
+#include "exec/control_stack.h"
 #include "exec/frames.h"
 #include "exec/program_fixture.h"
 #include "values/arithmetic_reference.h"
@@ -153,49 +156,143 @@ bool overlap(uint16_t a, unsigned a_size, uint16_t b, unsigned b_size) {
   return uint16_t(b - a) < a_size || uint16_t(a - b) < b_size;
 }
 
-TEST_F(ForStepTest, StepsLikeTheReferenceArithmetic) {
-  const uint8_t types[] = {type_code::kInteger, type_code::kReal, type_code::kReal, type_code::kByte,
-                           type_code::kStringVariable};
+// A random loop laid out as lay_out does, with one byte in or next to the
+// counter watched in a new epoch (the epoch moves on exactly when the store
+// writes it).
+struct RandomLoop {
+  uint8_t type;
+  uint16_t sp, at, watched;
+  Number value, step, limit;
+  uint32_t epoch;
+};
+
+class ForStepCases : public ForStepTest {
+ protected:
+  RandomLoop random_loop(Random& r) {
+    const uint8_t types[] = {type_code::kInteger, type_code::kReal, type_code::kReal, type_code::kByte,
+                             type_code::kStringVariable};
+    RandomLoop c;
+    c.type = types[r.below(4) == 0 ? r.below(5) : r.below(3)];
+    c.sp = random_place(r, frame::kForSize);
+    c.at = random_place(r, 5);
+    while (overlap(c.sp, frame::kForSize, c.at, 5)) c.at = uint16_t(c.at + 64);
+    c.value = counting_number(r);
+    if (c.type == type_code::kInteger) c.value = int_value(counting_integer(r));
+    if (c.type == type_code::kByte) c.value = int_value(int32_t(r.below(256)));
+    c.step = r.below(3) == 0 ? int_value(r.below(2) ? 1 : -1) : counting_number(r);
+    c.limit = counting_number(r);
+    lay_out(c.sp, c.at, c.type, c.value, c.step, c.limit);
+    WriteTracker& writes = in.mem.writes();
+    writes.invalidate_all();
+    c.watched = uint16_t(c.at - 1 + r.below(7));
+    writes.watch(c.watched, 1);
+    c.epoch = writes.epoch();
+    return c;
+  }
+  std::string describe_loop(const RandomLoop& c) {
+    std::ostringstream out;
+    out << "type " << int(c.type) << " counter " << describe(c.value) << " at &" << std::hex << c.at << " step "
+        << describe(c.step) << " limit " << describe(c.limit) << " frame at &" << c.sp << std::dec;
+    return out.str();
+  }
+};
+
+TEST_F(ForStepCases, StepsLikeTheReferenceArithmetic) {
   Random r;
   Image expected;
   int failures = 0;
   const uint32_t count = frame_count();
   for (uint32_t i = 0; i < count && failures < 10; ++i) {
-    const uint8_t type = types[r.below(4) == 0 ? r.below(5) : r.below(3)];
-    const uint16_t sp = random_place(r, frame::kForSize);
-    uint16_t at = random_place(r, 5);
-    while (overlap(sp, frame::kForSize, at, 5)) at = uint16_t(at + 64);
-    Number value = counting_number(r);
-    if (type == type_code::kInteger) value = int_value(counting_integer(r));
-    if (type == type_code::kByte) value = int_value(int32_t(r.below(256)));
-    const Number step = r.below(3) == 0 ? int_value(r.below(2) ? 1 : -1) : counting_number(r);
-    const Number limit = counting_number(r);
-    lay_out(sp, at, type, value, step, limit);
-    // One byte in or next to the counter watched in a new epoch: the
-    // epoch moves on exactly when the store writes it.
-    WriteTracker& writes = in.mem.writes();
-    writes.invalidate_all();
-    const uint16_t watched = uint16_t(at - 1 + r.below(7));
-    writes.watch(watched, 1);
-    const uint32_t epoch = writes.epoch();
-
+    const RandomLoop c = random_loop(r);
     std::memcpy(expected.data(), in.mem.base(), expected.size());
-    const Effect want = reference_step(expected, at, type, step, limit);
+    const Effect want = reference_step(expected, c.at, c.type, c.step, c.limit);
     bool finished = false;
     const int error = error_of([&] { finished = step_for_frame(in); });
-    const bool epoch_moved = writes.epoch() != epoch;
+    const bool epoch_moved = in.mem.writes().epoch() != c.epoch;
 
     const bool same = error == want.error && finished == want.finished &&
-                      epoch_moved == (uint16_t(watched - at) < want.written) &&
+                      epoch_moved == (uint16_t(c.watched - c.at) < want.written) &&
                       std::memcmp(expected.data(), in.mem.base(), expected.size()) == 0;
     if (same) continue;
     ++failures;
-    ADD_FAILURE() << "type " << int(type) << " counter " << describe(value) << " at &" << std::hex << at
-                  << " step " << describe(step) << " limit " << describe(limit) << " frame at &" << sp << std::dec
-                  << ": error " << error << " finished " << finished << " epoch moved " << epoch_moved
-                  << ", expected error " << want.error << " finished " << want.finished << "; counter now "
-                  << describe(load_number(in.mem, at)) << ", expected "
-                  << describe(Number{dword_at(expected, at), expected[uint16_t(at + 4)]});
+    ADD_FAILURE() << describe_loop(c) << ": error " << error << " finished " << finished << " epoch moved "
+                  << epoch_moved << ", expected error " << want.error << " finished " << want.finished
+                  << "; counter now " << describe(load_number(in.mem, c.at)) << ", expected "
+                  << describe(Number{dword_at(expected, c.at), expected[uint16_t(c.at + 4)]});
+  }
+}
+
+// The decoded NEXT's quick step on the same loops: either it declines and
+// has changed nothing (no byte, no epoch, no stack pointer), or it does
+// what the plain step does, drops the frame of a finished loop and gives
+// the loop position of one that goes on. A frame of another variable, or
+// no ForFrame on top, is always declined (the plain path raises the error
+// or drops the frames above).
+TEST_F(ForStepCases, QuickNextDoesThePlainStepOrNothing) {
+  Random r;
+  Image expected;
+  int failures = 0, quick = 0;
+  const uint32_t count = frame_count();
+  for (uint32_t i = 0; i < count && failures < 10; ++i) {
+    const RandomLoop c = random_loop(r);
+    const int variant = int(r.below(8));  // 0: another variable named; 1: another tag; else as laid out
+    if (variant == 1) in.mem.set_byte(c.sp, uint8_t(frame::kForTag + 1));
+    const uint32_t epoch = in.mem.writes().epoch();  // the tag's byte may be the watched one
+    const uint16_t named = variant == 0 ? uint16_t(c.at + 1) : c.at;
+    std::memcpy(expected.data(), in.mem.base(), expected.size());
+    uint16_t loop_position = 0;
+    QuickNext outcome = QuickNext::kNotQuick;
+    const bool by_name = r.below(2) == 0 || variant == 0;
+    const int error = error_of([&] { outcome = quick_next(in, by_name, named, loop_position); });
+    const bool epoch_moved = in.mem.writes().epoch() != epoch;
+    bool same;
+    if (outcome == QuickNext::kNotQuick) {
+      same = error == kNoError && !epoch_moved && in.sp == c.sp &&
+             std::memcmp(expected.data(), in.mem.base(), expected.size()) == 0;
+    } else {
+      ++quick;
+      const Effect want = reference_step(expected, c.at, c.type, c.step, c.limit);
+      const bool finished = outcome == QuickNext::kFinished;
+      same = variant > 1 && error == kNoError && want.error == kNoError && finished == want.finished &&
+             in.sp == c.sp + uint32_t(finished ? frame::kForSize : 0) && (finished || loop_position == 0x1234) &&
+             epoch_moved == (uint16_t(c.watched - c.at) < want.written) &&
+             std::memcmp(expected.data(), in.mem.base(), expected.size()) == 0;
+    }
+    if (same) continue;
+    ++failures;
+    ADD_FAILURE() << describe_loop(c) << " variant " << variant << ": outcome " << int(outcome) << " error "
+                  << error << " sp &" << std::hex << in.sp;
+  }
+  // The quick step is taken for a good share of the loops.
+  EXPECT_GT(quick, int(count / 20));
+}
+
+// A counter that lies in its own frame (a program can point a loop's
+// variable anywhere with indirection): the quick step reads the loop
+// position after its store, as the plain NEXT does.
+TEST_F(ForStepTest, QuickNextOfACounterInsideItsFrame) {
+  const uint16_t sp = 0x8000;
+  for (int offset = -3; offset < frame::kForSize; ++offset) {
+    const uint16_t at = uint16_t(sp + offset);
+    Image plain;
+    lay_out(sp, at, type_code::kInteger, int_value(0x2000), int_value(0x100), int_value(0x7FFFFFFF));
+    std::memcpy(plain.data(), in.mem.base(), plain.size());
+    uint16_t loop_position = 0;
+    const QuickNext outcome = quick_next(in, false, 0, loop_position);
+    if (outcome == QuickNext::kNotQuick) continue;
+    Image quick;
+    std::memcpy(quick.data(), in.mem.base(), quick.size());
+    const uint32_t quick_sp = in.sp;
+    std::memcpy(in.mem.base(), plain.data(), plain.size());
+    in.sp = sp;
+    const bool finished = step_for_frame(in);
+    EXPECT_EQ(finished, outcome == QuickNext::kFinished) << offset;
+    if (finished) {
+      EXPECT_EQ(quick_sp, uint32_t(sp + frame::kForSize)) << offset;
+    } else {
+      EXPECT_EQ(loop_position, frame_word(in, frame::kForLoopPosition)) << offset;
+    }
+    EXPECT_EQ(std::memcmp(quick.data(), in.mem.base(), quick.size()), 0) << offset;
   }
 }
 

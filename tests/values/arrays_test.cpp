@@ -290,5 +290,40 @@ TEST_F(ArraysTest, ElementOfChecksTheArray) {
   EXPECT_EQ(error_of([&] { element_of(in, v, 1, one, 1); }), err::kSubscript);
 }
 
+
+// The quick element of one integer subscript against element_of, for
+// descriptors laid anywhere, the end of memory included: where it finds an
+// element, element_of finds the same one without an error and the number
+// read is load_numeric's; where it finds none, it has left the case to
+// the checks (every error case among them).
+TEST_F(ArraysTest, QuickSingleElementIsElementOfOrNothing) {
+  const uint16_t descriptors[] = {0x3000, 0xFFF0, 0xFFFB, 0xFFFD, 0xFFFE};
+  const uint8_t counts[] = {0, 1, 2};
+  const uint16_t sizes[] = {1, 3, 0xFFFF};
+  const int32_t subscripts[] = {0, 1, 2, 3, -1, 0x10001, 0x7FFFFFFF, INT32_MIN};
+  const uint8_t types[] = {type_code::kInteger, type_code::kReal};
+  int found = 0;
+  for (const uint16_t d : descriptors)
+    for (const uint8_t count : counts)
+      for (const uint16_t size : sizes)
+        for (const uint8_t type : types)
+          for (const int32_t subscript : subscripts) {
+            mem().set_byte(d, count);
+            mem().set_word(uint16_t(d + 1), size);
+            mem().set_word(uint16_t(d + 3), 0x1000);  // a second size
+            for (int i = 0; i < 20; ++i) mem().set_byte(uint16_t(d + 5 + i), uint8_t(0x41 + i));
+            const VariableRef array{d, type};
+            const uint16_t at = quick_single_element(mem(), array, subscript);
+            VariableRef element{};
+            const int error = error_of([&] { element = element_of(in, array, &subscript, 1); });
+            if (at == 0) continue;
+            ++found;
+            EXPECT_EQ(error, kNoError) << std::hex << d << " " << subscript;
+            EXPECT_EQ(at, element.address) << std::hex << d << " " << subscript;
+            EXPECT_EQ(quick_element_number(mem(), at, type), load_numeric(in, element)) << std::hex << d;
+          }
+  EXPECT_GT(found, 0);
+}
+
 }  // namespace
 }  // namespace kvo::test
