@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Generates small random programs (fixed seeds, so every run makes the same
-# ones) that do arithmetic on real, integer and string variables and arrays,
-# slice strings, nest brackets, functions and FN calls, read elements of a
+# Generates small random programs (bash reseeds RANDOM in every subshell, so
+# a seed fixes only a program's outline and each run makes new ones; a
+# program that fails is printed whole) that do arithmetic on real, integer
+# and string variables and arrays, slice strings, nest brackets, functions
+# and FN calls, read elements of a
 # two-dimensional array, assign elements of several subscripts and string
 # elements (and poke those arrays' descriptors), jump with GOTO, GOSUB,
 # ON ... GOTO/GOSUB and IF ... THEN ... ELSE, trace the lines entered,
