@@ -30,6 +30,13 @@
 
 namespace kvo {
 
+struct Interpreter;
+struct CompiledExpression;
+
+// Runs a decoded numeric expression (chosen by its shape when it is decoded,
+// see chain_runners.h); leaves pos after it.
+using NumberRunner = Number (*)(Interpreter& in, CompiledExpression& entry, uint16_t& pos);
+
 struct ExpressionStep {
   enum Kind : uint8_t {
     // Operands, each after the room check: the value becomes the current one.
@@ -147,6 +154,7 @@ struct CompiledExpression {
   // Runs of the entry under way (an FN in a text operand may come back to
   // it): a running entry is not decoded again.
   uint16_t running = 0;
+  NumberRunner run_number = nullptr;  // set whenever compiled is
   std::array<ExpressionStep, kMaxSteps> steps;
   std::array<ResumePoint, kMaxResumePoints> resumes;
 

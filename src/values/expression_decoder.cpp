@@ -5,6 +5,7 @@
 #include "core/text_caches.h"
 #include "core/text_scan.h"
 #include "core/tokens.h"
+#include "values/chain_runners.h"
 #include "values/evaluator.h"
 #include "values/expression_tables.h"
 #include "values/functions.h"
@@ -580,6 +581,7 @@ void decode_expression(const Interpreter& in, CompiledExpression& entry, uint16_
   entry.compiled = decoder.expression(pos, 0, 0, is_string) && pos == end;
   entry.is_string = is_string;
   entry.shape = shape_of(entry);
+  entry.run_number = number_runner_for(entry);
   // A lone text operand gains nothing.
   if (entry.step_count == 1 && entry.steps[0].kind == ExpressionStep::kTextOperand) entry.compiled = false;
   // The text up to the byte that ended it (not round the end of memory).

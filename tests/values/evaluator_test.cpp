@@ -273,16 +273,49 @@ struct CacheMachine : BasicTextTest {
 // operand's room check or the operator's (made with the pending operand
 // written) fails at the same stack pointers with the same bytes written.
 TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
-  for (const std::string text : {"A%+1", "A%<B%", "A%*1000000"}) {
+  for (const std::string text : {"A%+1", "A%<B%", "A%*1000000", "X-1", "7>=B%", "A%", "X/3"}) {
     for (uint32_t sp = 0x71FC; sp <= 0x720C; ++sp) {
       CacheMachine with(true), without(false);
       for (CacheMachine* m : {&with, &without}) {
         m->put(text, 0x0A00);
         m->let("A%=&12345678");
         m->let("B%=3");
+        m->let("X=2.5");
         m->in.ws.set_heap_top(0x7000);
       }
       EXPECT_EQ(with.twice(0x0A00, sp), without.twice(0x0A00, sp)) << text << " sp &" << std::hex << sp;
+    }
+  }
+}
+
+// Each runner of a one-operator expression (a variable of either type or a
+// constant on each side, every operator and relation) gives what the text
+// gives: the value or error, the stack pointer and the pending operand's
+// bytes, on integers, integers whose result overflows, reals, a zero
+// divisor and equal operands.
+TEST(DecodedExpressionTest, OneOperatorRunnersMatchTheText) {
+  const std::vector<std::string> operators = {"+", "-", "*", "/", "^", AND, OR, EOR, DIV, MOD,
+                                              "=", "<", ">", "<=", ">=", "<>"};
+  const std::vector<std::string> lefts = {"A%", "X", "7", "1.5"}, rights = {"B%", "Y", "3", "0.5", "2147483647"};
+  const std::vector<std::vector<std::string>> assignments = {
+      {"A%=12", "B%=-5", "X=12", "Y=-5"},
+      {"A%=&7FFFFFFF", "B%=&7FFFFFFF", "X=-2147483648", "Y=65536"},
+      {"A%=-7", "B%=0", "X=2.5", "Y=0"},
+      {"A%=3", "B%=3", "X=3", "Y=3"},
+  };
+  for (const auto& values : assignments) {
+    CacheMachine with(true), without(false);
+    for (CacheMachine* m : {&with, &without})
+      for (const std::string& a : values) m->let(a);
+    for (const std::string& op : operators) {
+      for (const std::string& left : lefts) {
+        for (const std::string& right : rights) {
+          const std::string text = left + op + right;
+          with.put(text, 0x0A00);
+          without.put(text, 0x0A00);
+          EXPECT_EQ(with.twice(0x0A00, 0x10000), without.twice(0x0A00, 0x10000)) << text << " with " << values[0];
+        }
+      }
     }
   }
 }
