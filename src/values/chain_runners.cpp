@@ -155,13 +155,6 @@ template <Source First, Source Right, Path P>
   return apply_binary(s.op, s.code, left, right);
 }
 
-// Room for the operand's check (heap_top + 512 < sp) and for the pending
-// operand's (heap_top + 512 < sp - 6), which also keeps the pending operand
-// clear of the end of memory (sp - 6 >= 512): one comparison for the three.
-[[gnu::always_inline]] inline bool room_for_one_operator(const Interpreter& in, uint32_t sp) {
-  return uint32_t(in.ws.heap_top()) + 512 + 6 < sp;
-}
-
 // A variable or constant alone.
 template <Source First>
 Number run_operand(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
@@ -178,7 +171,7 @@ Number run_operand(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
 template <Source First, Source Right, Path P>
 Number run_one_operator(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
   const uint32_t sp = in.sp;
-  if (!room_for_one_operator(in, sp)) [[unlikely]] return short_chain_near_limit(in, entry, pos);
+  if (!room_for_pending_operand(in, sp)) [[unlikely]] return short_chain_near_limit(in, entry, pos);
   BasicMemory& mem = in.mem;
   const ExpressionStep& step = entry.steps[1];
   const Number left = operand_value<First>(mem, entry.steps[0]);

@@ -604,6 +604,14 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return evaluate_and_decode(in, entry, pos, epoch);
 }
 
+// A chain near the stack's limit: each step's room checks in turn.
+[[gnu::noinline, gnu::cold]] Number run_chain_near_limit(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  Number left = chain_operand(in, entry.steps[0]);
+  for (uint8_t i = 1; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
+  pos = entry.end;
+  return left;
+}
+
 // evaluate_number() for text that has no runnable entry: kept out of line,
 // so that evaluate_number's own paths end in tail calls.
 [[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
@@ -616,8 +624,21 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
 // tracker's test and the room checks stay inline whatever the inliner's
 // budget.
 [[gnu::flatten]] Number run_chain(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  Number left = chain_operand(in, entry.steps[0]);
-  for (uint8_t i = 1; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp)) [[unlikely]] return run_chain_near_limit(in, entry, pos);
+  const ExpressionStep& first = entry.steps[0];
+  Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
+                : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
+                : first.kind == ExpressionStep::kConstant        ? first.value
+                                                                 : chain_element(in, first);
+  const uint16_t at = uint16_t(sp - 6);
+  for (uint8_t i = 1; i < entry.step_count; ++i) {
+    const ExpressionStep& s = entry.steps[i];
+    const Number right = applied_value(in.mem, s);
+    put_pending_bytes(in.mem, at, left, s.code);
+    in.mem.writes().note_unwrapped(at, 6);
+    left = apply_binary(s.op, s.code, left, right);
+  }
   pos = entry.end;
   return left;
 }
@@ -676,7 +697,6 @@ Number evaluate_number(Interpreter& in, uint16_t& pos) {
   return entry.run_number(in, entry, pos);
 }
 
-int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
 StringRef evaluate_string(Interpreter& in, uint16_t& pos) {
   const Value v = evaluate(in, pos);
   if (!v.is_string) signal_error(err::kTypeMismatch);

@@ -47,6 +47,14 @@ namespace kvo {
 [[gnu::always_inline]] inline void operand_room_check(const Interpreter& in) {
   if (!stack_room_below(in, in.sp)) [[unlikely]] signal_error(err::kNoRoom);
 }
+// Room for an operand's check (heap_top + 512 < sp) and for a pending
+// operand's below it (heap_top + 512 < sp - 6), which also keeps the pending
+// operand clear of the end of memory (sp - 6 >= 512): one comparison for the
+// three. In a chain the stack pointer comes back after every operator and
+// nothing moves heap_top, so this holds for all its steps.
+[[gnu::always_inline]] inline bool room_for_pending_operand(const Interpreter& in, uint32_t sp) {
+  return uint32_t(in.ws.heap_top()) + 512 + 6 < sp;
+}
 // load_number, kept inline there too.
 [[gnu::always_inline]] inline Number real_slot(const BasicMemory& mem, uint16_t at) {
   return Number{mem.dword(at), mem.byte(uint16_t(at + 4))};
