@@ -255,6 +255,7 @@ NumberRunner number_runner_for(const CompiledExpression& entry) {
       return kOneOperatorRunners[size_t(first)][size_t(right)][size_t(path_of(s.op, s.code))];
     }
     case ExpressionShape::kChain: return &run_chain;
+    case ExpressionShape::kTwoChains: return &run_two_chains;
     case ExpressionShape::kSteps: break;
   }
   return &run_decoded_steps;

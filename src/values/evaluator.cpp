@@ -620,27 +620,55 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
 
 }  // namespace
 
-// A chain of any length. Flattened, so that the memory reads, the write
-// tracker's test and the room checks stay inline whatever the inliner's
-// budget.
-[[gnu::flatten]] Number run_chain(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  const uint32_t sp = in.sp;
-  if (!room_for_pending_operand(in, sp)) [[unlikely]] return run_chain_near_limit(in, entry, pos);
-  const ExpressionStep& first = entry.steps[0];
+// Steps [from, to) of a chain, their pending operands written at `at`,
+// with room for all of them (room_for_pending_operand).
+[[gnu::always_inline]] inline Number chain_with_room(Interpreter& in, const CompiledExpression& entry, int from,
+                                                     int to, uint16_t at) {
+  const ExpressionStep& first = entry.steps[from];
   Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
                 : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
                 : first.kind == ExpressionStep::kConstant        ? first.value
                                                                  : chain_element(in, first);
-  const uint16_t at = uint16_t(sp - 6);
-  for (uint8_t i = 1; i < entry.step_count; ++i) {
+  for (int i = from + 1; i < to; ++i) {
     const ExpressionStep& s = entry.steps[i];
     const Number right = applied_value(in.mem, s);
     put_pending_bytes(in.mem, at, left, s.code);
     in.mem.writes().note_unwrapped(at, 6);
     left = apply_binary(s.op, s.code, left, right);
   }
-  pos = entry.end;
   return left;
+}
+
+// A chain of any length. Flattened, so that the memory reads, the write
+// tracker's test and the room checks stay inline whatever the inliner's
+// budget.
+[[gnu::flatten]] Number run_chain(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp)) [[unlikely]] return run_chain_near_limit(in, entry, pos);
+  const Number value = chain_with_room(in, entry, 0, entry.step_count, uint16_t(sp - 6));
+  pos = entry.end;
+  return value;
+}
+
+// Two chains joined by an operator, as the general loop runs them: the
+// first chain, its value pushed (the stack pointer lowered for the second
+// chain, whose elements check their room against it, and left so by an
+// error in it), the second chain, the pending operand taken back, the
+// operator. Near the stack's limit, the general loop.
+[[gnu::flatten]] Number run_two_chains(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp, 2)) [[unlikely]] return run_decoded_steps(in, entry, pos);
+  const int join = entry.join, last = entry.step_count - 1;
+  const Number left = chain_with_room(in, entry, 0, join, uint16_t(sp - 6));
+  const ExpressionStep& push = entry.steps[join];
+  put_pending_bytes(in.mem, uint16_t(sp - 6), left, push.code);
+  in.mem.writes().note_unwrapped(uint16_t(sp - 6), 6);
+  in.sp = sp - 6;
+  const Number right = chain_with_room(in, entry, join + 1, last, uint16_t(sp - 12));
+  in.sp = sp;
+  pos = entry.end;
+  const ExpressionStep& apply = entry.steps[last];
+  return apply_binary(apply.op, apply.code, left, right);
 }
 // An entry run by the general loop.
 Number run_decoded_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {

@@ -130,8 +130,11 @@ struct ResumePoint {
 // one of those: steps[0]) and binary operators each applied to a variable
 // or constant (fused apply steps, all the others), as in K%+1, A<B or
 // I%+I%+3. The shortest, a variable or constant with at most one such
-// operator, take the shortest path.
-enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain };
+// operator, take the shortest path. Two chains joined by an operator whose
+// right side is the second chain (U%<1 OR U%>38, X%(J%)+DX%(J%): a push
+// at step `join`, the second chain, the operator's apply step last) run
+// without the step loop too.
+enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain, kTwoChains };
 
 struct CompiledExpression {
   static constexpr int kMaxSteps = 40;
@@ -151,6 +154,7 @@ struct CompiledExpression {
   uint8_t resume_count = 0;
   bool is_string = false;  // the result
   ExpressionShape shape = ExpressionShape::kSteps;
+  uint8_t join = 0;  // kTwoChains: the push between the two chains
   // Runs of the entry under way (an FN in a text operand may come back to
   // it): a running entry is not decoded again.
   uint16_t running = 0;

@@ -52,8 +52,10 @@ namespace kvo {
 // operand clear of the end of memory (sp - 6 >= 512): one comparison for the
 // three. In a chain the stack pointer comes back after every operator and
 // nothing moves heap_top, so this holds for all its steps.
-[[gnu::always_inline]] inline bool room_for_pending_operand(const Interpreter& in, uint32_t sp) {
-  return uint32_t(in.ws.heap_top()) + 512 + 6 < sp;
+// With `levels` pending operands on top of each other (two chains joined
+// by an operator: 2), the same for the lowest.
+[[gnu::always_inline]] inline bool room_for_pending_operand(const Interpreter& in, uint32_t sp, uint32_t levels = 1) {
+  return uint32_t(in.ws.heap_top()) + 512 + 6 * levels < sp;
 }
 // load_number, kept inline there too.
 [[gnu::always_inline]] inline Number real_slot(const BasicMemory& mem, uint16_t at) {

@@ -267,14 +267,25 @@ struct CacheMachine : BasicTextTest {
     for (size_t i = 0; i < o.below_stack.size(); ++i) o.below_stack[i] = mem().byte(uint16_t(sp - 12 + i));
     return o;
   }
+  // The same, decoded first with the stack empty (a run that fails decodes
+  // nothing), so that the second run is the decoded one wherever sp is.
+  Outcome decoded_then(uint16_t text, uint32_t sp) {
+    in.sp = 0x10000;
+    pos = text;
+    error_of([&] { evaluate_number(in, pos); });
+    return twice(text, sp);
+  }
 };
 
-// A one-operator expression with the stack at the edge of its room: the
-// operand's room check or the operator's (made with the pending operand
-// written) fails at the same stack pointers with the same bytes written.
+// Short expressions (one operator, chains, two chains joined by an
+// operator) with the stack at the edge of their room: the operand's room
+// check or an operator's (made with the pending operand written) fails at
+// the same stack pointers with the same bytes written.
 TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
-  for (const std::string text : {"A%+1", "A%<B%", "A%*1000000", "X-1", "7>=B%", "A%", "X/3"}) {
-    for (uint32_t sp = 0x71FC; sp <= 0x720C; ++sp) {
+  const std::vector<std::string> texts = {"A%+1", "A%<B%",   "A%*1000000", "X-1",  "7>=B%", "A%",
+                                          "X/3",  "A%+B%*3", "A%<1 " + OR + " B%>2*X", "X*2+3-A%/B%"};
+  for (const std::string& text : texts) {
+    for (uint32_t sp = 0x71FC; sp <= 0x7214; ++sp) {
       CacheMachine with(true), without(false);
       for (CacheMachine* m : {&with, &without}) {
         m->put(text, 0x0A00);
@@ -284,6 +295,7 @@ TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
         m->in.ws.set_heap_top(0x7000);
       }
       EXPECT_EQ(with.twice(0x0A00, sp), without.twice(0x0A00, sp)) << text << " sp &" << std::hex << sp;
+      EXPECT_EQ(with.decoded_then(0x0A00, sp), without.decoded_then(0x0A00, sp)) << text << " sp &" << std::hex << sp;
     }
   }
 }
