@@ -335,20 +335,24 @@ TEST(DecodedExpressionTest, OneOperatorRunnersMatchTheText) {
 // A pending operand written over the text of another decoded expression
 // moves the epoch, and that expression is read again from its new bytes.
 TEST(DecodedExpressionTest, PendingOperandOverDecodedTextInvalidatesIt) {
-  CacheMachine with(true), without(false);
-  for (CacheMachine* m : {&with, &without}) {
-    m->put("A%+1", 0x0A00);
-    m->put("B%+2", 0x0E00);
-    m->let("A%=&2B373320");  // the pending bytes: '+', 0, then " 3+" and a space
-    m->let("B%=5");
+  // One operator, a chain, two chains joined by an operator: each writes
+  // the pending A% with '+' just below the stack first.
+  for (const std::string writer : {"A%+1", "A%+1-0", "A%+B%*1"}) {
+    CacheMachine with(true), without(false);
+    for (CacheMachine* m : {&with, &without}) {
+      m->put(writer, 0x0A00);
+      m->put("B%+2", 0x0E00);
+      m->let("A%=&2B373320");  // the pending bytes: '+', 0, then " 3+" and a space
+      m->let("B%=5");
+    }
+    const CacheMachine::Outcome decoded = with.twice(0x0E00, 0x10000);
+    EXPECT_EQ(decoded.value, int_value(7));
+    EXPECT_EQ(decoded, without.twice(0x0E00, 0x10000));
+    const uint32_t epoch = with.in.mem.writes().epoch();
+    EXPECT_EQ(with.decoded_then(0x0A00, 0x0E06), without.decoded_then(0x0A00, 0x0E06)) << writer;
+    EXPECT_NE(with.in.mem.writes().epoch(), epoch) << writer;
+    EXPECT_EQ(with.twice(0x0E00, 0x10000), without.twice(0x0E00, 0x10000)) << writer;
   }
-  const CacheMachine::Outcome decoded = with.twice(0x0E00, 0x10000);
-  EXPECT_EQ(decoded.value, int_value(7));
-  EXPECT_EQ(decoded, without.twice(0x0E00, 0x10000));
-  const uint32_t epoch = with.in.mem.writes().epoch();
-  EXPECT_EQ(with.twice(0x0A00, 0x0E06), without.twice(0x0A00, 0x0E06));
-  EXPECT_NE(with.in.mem.writes().epoch(), epoch);
-  EXPECT_EQ(with.twice(0x0E00, 0x10000), without.twice(0x0E00, 0x10000));
 }
 
 }  // namespace
