@@ -595,12 +595,22 @@ bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t p
   return v;
 }
 
+// A chain (numeric, no text operand) as a value, through its runner as
+// evaluate_number runs it. Out of line, so that evaluate() keeps few
+// registers.
+[[gnu::noinline]] Value chain_value(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  return Value::of(entry.run_number(in, entry, pos));
+}
+
 // evaluate() for text worth caching: the decoded steps when there are
 // some, else the text.
 Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   CompiledExpression& entry = in.expressions.slot(pos);
   const uint32_t epoch = in.mem.writes().epoch();
-  if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
+  if (runnable(in, entry, pos, epoch)) {
+    if (entry.shape != ExpressionShape::kSteps) return chain_value(in, entry, pos);
+    return run_expression(in, entry, pos);
+  }
   return evaluate_and_decode(in, entry, pos, epoch);
 }
 

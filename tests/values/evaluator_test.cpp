@@ -256,12 +256,13 @@ struct CacheMachine : BasicTextTest {
   };
   // evaluate_number at text, twice (the first run decodes, the second runs
   // the decoded steps), with the stack pointer at sp each time.
-  Outcome twice(uint16_t text, uint32_t sp) {
+  // as_value: through evaluate() (arguments, `=`, PRINT).
+  Outcome twice(uint16_t text, uint32_t sp, bool as_value = false) {
     Outcome o{};
     for (int run = 0; run < 2; ++run) {
       in.sp = sp;
       pos = text;
-      o.error = error_of([&] { o.value = evaluate_number(in, pos); });
+      o.error = error_of([&] { o.value = as_value ? evaluate(in, pos).number : evaluate_number(in, pos); });
     }
     o.sp = in.sp;
     for (size_t i = 0; i < o.below_stack.size(); ++i) o.below_stack[i] = mem().byte(uint16_t(sp - 12 + i));
@@ -269,11 +270,11 @@ struct CacheMachine : BasicTextTest {
   }
   // The same, decoded first with the stack empty (a run that fails decodes
   // nothing), so that the second run is the decoded one wherever sp is.
-  Outcome decoded_then(uint16_t text, uint32_t sp) {
+  Outcome decoded_then(uint16_t text, uint32_t sp, bool as_value = false) {
     in.sp = 0x10000;
     pos = text;
     error_of([&] { evaluate_number(in, pos); });
-    return twice(text, sp);
+    return twice(text, sp, as_value);
   }
 };
 
@@ -296,6 +297,8 @@ TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
       }
       EXPECT_EQ(with.twice(0x0A00, sp), without.twice(0x0A00, sp)) << text << " sp &" << std::hex << sp;
       EXPECT_EQ(with.decoded_then(0x0A00, sp), without.decoded_then(0x0A00, sp)) << text << " sp &" << std::hex << sp;
+      EXPECT_EQ(with.decoded_then(0x0A00, sp, true), without.decoded_then(0x0A00, sp, true))
+          << text << " as a value, sp &" << std::hex << sp;
     }
   }
 }
@@ -326,6 +329,8 @@ TEST(DecodedExpressionTest, OneOperatorRunnersMatchTheText) {
           with.put(text, 0x0A00);
           without.put(text, 0x0A00);
           EXPECT_EQ(with.twice(0x0A00, 0x10000), without.twice(0x0A00, 0x10000)) << text << " with " << values[0];
+          EXPECT_EQ(with.twice(0x0A00, 0x10000, true), without.twice(0x0A00, 0x10000, true))
+              << text << " with " << values[0] << " as a value";
         }
       }
     }
