@@ -628,8 +628,6 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return numeric(evaluate(in, pos));
 }
 
-}  // namespace
-
 // Steps [from, to) of a chain, their pending operands written at `at`,
 // with room for all of them (room_for_pending_operand).
 [[gnu::always_inline]] inline Number chain_with_room(Interpreter& in, const CompiledExpression& entry, int from,
@@ -648,6 +646,8 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   }
   return left;
 }
+
+}  // namespace
 
 // A chain of any length. Flattened, so that the memory reads, the write
 // tracker's test and the room checks stay inline whatever the inliner's
