@@ -125,12 +125,15 @@ template <Source First, Source Right, Path P>
 // A watched byte lay under the pending operand: its write is noted (the
 // epoch moves on) before the operator, as store_pending_operand does. The
 // operands are read again (the pending operand lies above every variable),
-// so that the fast path keeps nothing for this call.
-template <Source First, Source Right, Path P>
+// so that the fast path keeps nothing for this call; they are read before
+// the note, since the epoch's wrap clears every entry.
+template <Source First, Source Right>
 [[gnu::noinline, gnu::cold]] Number noted_then_applied(Interpreter& in, const CompiledExpression& entry, uint16_t at) {
+  const ExpressionStep& step = entry.steps[1];
+  const uint8_t op = step.op, code = step.code;
+  const Number left = operand_value<First>(in.mem, entry.steps[0]), right = operand_value<Right>(in.mem, step);
   in.mem.writes().note_unwrapped(at, 6);
-  return apply_path<First, Right, P>(in, entry, operand_value<First>(in.mem, entry.steps[0]),
-                                     operand_value<Right>(in.mem, entry.steps[1]));
+  return apply_binary(op, code, left, right);
 }
 
 // A short chain near the stack's limit (either room check may fail, or the
@@ -180,7 +183,7 @@ Number run_one_operator(Interpreter& in, CompiledExpression& entry, uint16_t& po
   pos = entry.end;
   const uint16_t at = uint16_t(sp - 6);
   put_pending_bytes(mem, at, left, code);
-  if (mem.writes().watches_unwrapped(at, 6)) [[unlikely]] return noted_then_applied<First, Right, P>(in, entry, at);
+  if (mem.writes().watches_unwrapped(at, 6)) [[unlikely]] return noted_then_applied<First, Right>(in, entry, at);
   return apply_path<First, Right, P>(in, entry, left, right);
 }
 
