@@ -9,11 +9,13 @@
 #include "exec/machine_stack.h"
 #include "exec/procedures.h"
 #include "values/arrays.h"
+#include "values/chain_runners.h"
 #include "values/expression_decoder.h"
 #include "values/expression_tables.h"
 #include "values/functions.h"
 #include "values/indirection.h"
 #include "values/number_format.h"
+#include "values/pending_operand.h"
 #include "values/variables.h"
 
 namespace kvo {
@@ -38,32 +40,7 @@ class Nesting {
   Interpreter& in_;
 };
 
-// Pending numeric left operand: operator code, exponent, word (6 bytes).
-// Stored as a two-byte and a four-byte piece straight from the registers:
-// packed into one register first they went through the host stack.
-// Written here rather than through set_bytes so that the stores stay
-// inline in the expression's own code.
-[[gnu::noinline, gnu::cold]] void store_wrapping_pending_operand(BasicMemory& mem, uint16_t at, Number n,
-                                                                   uint8_t op_code) {
-  const uint8_t bytes[6] = {op_code, n.exponent, uint8_t(n.word), uint8_t(n.word >> 8), uint8_t(n.word >> 16),
-                            uint8_t(n.word >> 24)};
-  mem.set_bytes(at, bytes);
-}
-// The bytes alone, at an address that does not wrap (at <= &FFFA).
-[[gnu::always_inline]] inline void put_pending_bytes(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
-  const uint16_t head = uint16_t(op_code | n.exponent << 8);
-  uint8_t* const to = mem.base() + at;
-  std::memcpy(to, &head, 2);
-  std::memcpy(to + 2, &n.word, 4);
-}
-[[gnu::always_inline]] inline void store_pending_operand(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
-  if (at <= 0x10000 - 6) [[likely]] {
-    put_pending_bytes(mem, at, n, op_code);
-    mem.writes().note_unwrapped(at, 6);
-    return;
-  }
-  store_wrapping_pending_operand(mem, at, n, op_code);
-}
+// Pending numeric left operand: see pending_operand.h.
 [[gnu::always_inline]] inline void push_number(Interpreter& in, Number n, uint8_t op_code) {
   in.sp = moved_stack_pointer(in.sp, -6);
   store_pending_operand(in.mem, uint16_t(in.sp), n, op_code);
@@ -322,30 +299,6 @@ Value resume_from_text(Interpreter& in, const ResumePoint& point, uint32_t depth
   }
   in.expression_depth = depth;
   return v;
-}
-
-// check_stack_room's test, kept inline on the decoded paths (the room
-// check before every operand), for a stack pointer sp.
-[[gnu::always_inline]] inline bool stack_room_below(const Interpreter& in, uint32_t sp) {
-  return uint32_t(in.ws.heap_top()) + 512 < sp;
-}
-// load_number, kept inline there too.
-[[gnu::always_inline]] inline Number real_slot(const BasicMemory& mem, uint16_t at) {
-  return Number{mem.dword(at), mem.byte(uint16_t(at + 4))};
-}
-[[gnu::always_inline]] inline void operand_room_check(const Interpreter& in) {
-  if (!stack_room_below(in, in.sp)) [[unlikely]] signal_error(err::kNoRoom);
-}
-
-// The right operand's room check failed with its left operand pending.
-[[noreturn, gnu::noinline, gnu::cold]] void no_room_for_operand(Interpreter& in, uint32_t pushed) {
-  in.sp = pushed;
-  signal_error(err::kNoRoom);
-}
-[[noreturn, gnu::noinline, gnu::cold]] void no_room_after_pending(Interpreter& in, uint32_t pushed, Number left,
-                                                                  uint8_t op_code) {
-  store_pending_operand(in.mem, uint16_t(pushed), left, op_code);
-  no_room_for_operand(in, pushed);
 }
 
 // The pending operand of a fused step: written below the stack pointer as
@@ -642,26 +595,6 @@ Value run_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos, uint3
   if (in.mem.writes().watches_unwrapped(at, 6)) [[unlikely]] return noted_then_applied(in, at, op, code, left, right);
   return apply_binary(op, code, left, right);
 }
-// A chain of any length. Flattened, as evaluate_number is.
-[[gnu::noinline, gnu::flatten]] Number run_chain(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
-  Number left = chain_operand(in, entry.steps[0]);
-  for (uint8_t i = 1; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
-  pos = entry.end;
-  return left;
-}
-// A short chain: a variable or constant, and at most one operator.
-[[gnu::always_inline]] inline Number run_short_chain(Interpreter& in, const CompiledExpression& entry, uint16_t& pos) {
-  const ExpressionStep& first = entry.steps[0];
-  operand_room_check(in);
-  Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
-                : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
-                                                                 : first.value;
-  // pos is set first, so that the operator is the last thing done (an
-  // error abandons pos).
-  pos = entry.end;
-  if (entry.step_count == 2) return apply_fused(in, entry.steps[1], left);
-  return left;
-}
 
 // Whether the entry's steps may run now: decoded in this epoch, with room
 // for its nesting, and the stack far enough above its text that the pending
@@ -687,27 +620,95 @@ bool runnable(const Interpreter& in, const CompiledExpression& entry, uint16_t p
   return v;
 }
 
+// A chain (numeric, no text operand) as a value, through its runner as
+// evaluate_number runs it. Out of line, so that evaluate() keeps few
+// registers.
+[[gnu::noinline]] Value chain_value(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  return Value::of(entry.run_number(in, entry, pos));
+}
+
 // evaluate() for text worth caching: the decoded steps when there are
 // some, else the text.
 Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   CompiledExpression& entry = in.expressions.slot(pos);
   const uint32_t epoch = in.mem.writes().epoch();
-  if (runnable(in, entry, pos, epoch)) return run_expression(in, entry, pos);
+  if (runnable(in, entry, pos, epoch)) {
+    if (entry.shape != ExpressionShape::kSteps) return chain_value(in, entry, pos);
+    return run_expression(in, entry, pos);
+  }
   return evaluate_and_decode(in, entry, pos, epoch);
 }
 
+// A chain near the stack's limit: each step's room checks in turn.
+[[gnu::noinline, gnu::cold]] Number run_chain_near_limit(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  Number left = chain_operand(in, entry.steps[0]);
+  for (uint8_t i = 1; i < entry.step_count; ++i) left = apply_fused(in, entry.steps[i], left);
+  pos = entry.end;
+  return left;
+}
+
 // evaluate_number() for text that has no runnable entry: kept out of line,
-// so that the chains need few registers.
+// so that evaluate_number's own paths end in tail calls.
 [[gnu::noinline]] Number number_from_steps_or_text(Interpreter& in, uint16_t& pos) {
   return numeric(evaluate(in, pos));
 }
-// The same for an entry run by the general loop: out of line too, so that
-// evaluate_number's own paths end in tail calls.
-[[gnu::noinline]] Number number_of_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  return numeric(run_expression(in, entry, pos));
+
+// Steps [from, to) of a chain, their pending operands written at `at`,
+// with room for all of them (room_for_pending_operand).
+[[gnu::always_inline]] inline Number chain_with_room(Interpreter& in, const CompiledExpression& entry, int from,
+                                                     int to, uint16_t at) {
+  const ExpressionStep& first = entry.steps[from];
+  Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
+                : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
+                : first.kind == ExpressionStep::kConstant        ? first.value
+                                                                 : chain_element(in, first);
+  for (int i = from + 1; i < to; ++i) {
+    const ExpressionStep& s = entry.steps[i];
+    const Number right = applied_value(in.mem, s);
+    put_pending_bytes(in.mem, at, left, s.code);
+    in.mem.writes().note_unwrapped(at, 6);
+    left = apply_binary(s.op, s.code, left, right);
+  }
+  return left;
 }
 
 }  // namespace
+
+// A chain of any length. Flattened, so that the memory reads, the write
+// tracker's test and the room checks stay inline whatever the inliner's
+// budget.
+[[gnu::flatten]] Number run_chain(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp)) [[unlikely]] return run_chain_near_limit(in, entry, pos);
+  const Number value = chain_with_room(in, entry, 0, entry.step_count, uint16_t(sp - 6));
+  pos = entry.end;
+  return value;
+}
+
+// Two chains joined by an operator, as the general loop runs them: the
+// first chain, its value pushed (the stack pointer lowered for the second
+// chain, whose elements check their room against it, and left so by an
+// error in it), the second chain, the pending operand taken back, the
+// operator. Near the stack's limit, the general loop.
+[[gnu::flatten]] Number run_two_chains(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp, 2)) [[unlikely]] return run_decoded_steps(in, entry, pos);
+  const int join = entry.join, last = entry.step_count - 1;
+  const Number left = chain_with_room(in, entry, 0, join, uint16_t(sp - 6));
+  const ExpressionStep& push = entry.steps[join];
+  put_pending_bytes(in.mem, uint16_t(sp - 6), left, push.code);
+  in.mem.writes().note_unwrapped(uint16_t(sp - 6), 6);
+  in.sp = sp - 6;
+  const Number right = chain_with_room(in, entry, join + 1, last, uint16_t(sp - 12));
+  in.sp = sp;
+  pos = entry.end;
+  const ExpressionStep& apply = entry.steps[last];
+  return apply_binary(apply.op, apply.code, left, right);
+}
+// An entry run by the general loop.
+Number run_decoded_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  return numeric(run_expression(in, entry, pos));
+}
 
 Value evaluate_operand(Interpreter& in, uint16_t& pos) {
   check_stack_room(in);
@@ -750,19 +751,15 @@ Value evaluate(Interpreter& in, uint16_t& pos) {
   return binary_expression(in, pos, 0);
 }
 
-// Flattened: the chains' small reads and writes (memory, write tracker)
-// stay inline whatever the inliner's budget; everything large on the way is
-// out of line by its own attribute.
-[[gnu::flatten]] Number evaluate_number(Interpreter& in, uint16_t& pos) {
+// The entry's own runner (chain_runners.h), or the text: every path a tail
+// call, so that this saves no registers.
+Number evaluate_number(Interpreter& in, uint16_t& pos) {
   if (!in.caches.enabled()) [[unlikely]] return number_from_steps_or_text(in, pos);
   CompiledExpression& entry = in.expressions.slot(pos);
   if (!runnable(in, entry, pos, in.mem.writes().epoch())) [[unlikely]] return number_from_steps_or_text(in, pos);
-  if (entry.shape == ExpressionShape::kShortChain) [[likely]] return run_short_chain(in, entry, pos);
-  if (entry.shape == ExpressionShape::kChain) return run_chain(in, entry, pos);
-  return number_of_steps(in, entry, pos);
+  return entry.run_number(in, entry, pos);
 }
 
-int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
 StringRef evaluate_string(Interpreter& in, uint16_t& pos) {
   const Value v = evaluate(in, pos);
   if (!v.is_string) signal_error(err::kTypeMismatch);

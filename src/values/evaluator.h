@@ -45,7 +45,9 @@ struct Value {
 // Full expressions.
 Value evaluate(Interpreter& in, uint16_t& pos);
 Number evaluate_number(Interpreter& in, uint16_t& pos);      // string: "Type mismatch"
-int32_t evaluate_integer(Interpreter& in, uint16_t& pos);    // to_int of evaluate_number
+// to_int of evaluate_number, inline: the conversion is a test where the
+// value is an integer (conditions, subscripts), and the call is one.
+inline int32_t evaluate_integer(Interpreter& in, uint16_t& pos) { return to_int32(evaluate_number(in, pos)); }
 StringRef evaluate_string(Interpreter& in, uint16_t& pos);   // number: "Type mismatch"
 
 // One operand (a function argument written without brackets, channel

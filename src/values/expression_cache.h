@@ -30,6 +30,13 @@
 
 namespace kvo {
 
+struct Interpreter;
+struct CompiledExpression;
+
+// Runs a decoded numeric expression (chosen by its shape when it is decoded,
+// see chain_runners.h); leaves pos after it.
+using NumberRunner = Number (*)(Interpreter& in, CompiledExpression& entry, uint16_t& pos);
+
 struct ExpressionStep {
   enum Kind : uint8_t {
     // Operands, each after the room check: the value becomes the current one.
@@ -123,8 +130,11 @@ struct ResumePoint {
 // one of those: steps[0]) and binary operators each applied to a variable
 // or constant (fused apply steps, all the others), as in K%+1, A<B or
 // I%+I%+3. The shortest, a variable or constant with at most one such
-// operator, take the shortest path.
-enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain };
+// operator, take the shortest path. Two chains joined by an operator whose
+// right side is the second chain (U%<1 OR U%>38, X%(J%)+DX%(J%): a push
+// at step `join`, the second chain, the operator's apply step last) run
+// without the step loop too.
+enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain, kTwoChains };
 
 struct CompiledExpression {
   static constexpr int kMaxSteps = 40;
@@ -144,9 +154,11 @@ struct CompiledExpression {
   uint8_t resume_count = 0;
   bool is_string = false;  // the result
   ExpressionShape shape = ExpressionShape::kSteps;
+  uint8_t join = 0;  // kTwoChains: the push between the two chains
   // Runs of the entry under way (an FN in a text operand may come back to
   // it): a running entry is not decoded again.
   uint16_t running = 0;
+  NumberRunner run_number = nullptr;  // set whenever compiled is
   std::array<ExpressionStep, kMaxSteps> steps;
   std::array<ResumePoint, kMaxResumePoints> resumes;
 

@@ -5,6 +5,7 @@
 #include "core/text_caches.h"
 #include "core/text_scan.h"
 #include "core/tokens.h"
+#include "values/chain_runners.h"
 #include "values/evaluator.h"
 #include "values/expression_tables.h"
 #include "values/functions.h"
@@ -553,15 +554,32 @@ bool is_fused_apply(ExpressionStep::Kind kind) {
          kind == ExpressionStep::kApplyConstant;
 }
 
-ExpressionShape shape_of(const CompiledExpression& entry) {
-  if (entry.is_string || entry.step_count == 0 || !is_chain_operand(entry.steps[0].kind))
-    return ExpressionShape::kSteps;
-  for (int i = 1; i < entry.step_count; ++i)
-    if (!is_fused_apply(entry.steps[i].kind)) return ExpressionShape::kSteps;
-  const ExpressionStep::Kind first = entry.steps[0].kind;
-  const bool plain_operand = first == ExpressionStep::kRealVariable || first == ExpressionStep::kIntegerVariable ||
-                             first == ExpressionStep::kConstant;
-  return plain_operand && entry.step_count <= 2 ? ExpressionShape::kShortChain : ExpressionShape::kChain;
+// Whether steps [from, to) are a chain: a chain operand, then fused applies.
+bool is_chain(const CompiledExpression& entry, int from, int to) {
+  if (from >= to || !is_chain_operand(entry.steps[from].kind)) return false;
+  for (int i = from + 1; i < to; ++i)
+    if (!is_fused_apply(entry.steps[i].kind)) return false;
+  return true;
+}
+
+// The shape, and for two chains where the push between them is (join).
+ExpressionShape shape_of(const CompiledExpression& entry, uint8_t& join) {
+  const int count = entry.step_count;
+  if (entry.is_string || count == 0) return ExpressionShape::kSteps;
+  if (is_chain(entry, 0, count)) {
+    const ExpressionStep::Kind first = entry.steps[0].kind;
+    const bool plain_operand = first == ExpressionStep::kRealVariable ||
+                               first == ExpressionStep::kIntegerVariable || first == ExpressionStep::kConstant;
+    return plain_operand && count <= 2 ? ExpressionShape::kShortChain : ExpressionShape::kChain;
+  }
+  if (entry.steps[count - 1].kind != ExpressionStep::kApply) return ExpressionShape::kSteps;
+  for (int i = 1; i < count - 1; ++i) {
+    if (entry.steps[i].kind != ExpressionStep::kPush) continue;
+    if (!is_chain(entry, 0, i) || !is_chain(entry, i + 1, count - 1)) return ExpressionShape::kSteps;
+    join = uint8_t(i);
+    return ExpressionShape::kTwoChains;
+  }
+  return ExpressionShape::kSteps;
 }
 
 }  // namespace
@@ -579,7 +597,8 @@ void decode_expression(const Interpreter& in, CompiledExpression& entry, uint16_
   bool is_string = false;
   entry.compiled = decoder.expression(pos, 0, 0, is_string) && pos == end;
   entry.is_string = is_string;
-  entry.shape = shape_of(entry);
+  entry.shape = shape_of(entry, entry.join);
+  entry.run_number = number_runner_for(entry);
   // A lone text operand gains nothing.
   if (entry.step_count == 1 && entry.steps[0].kind == ExpressionStep::kTextOperand) entry.compiled = false;
   // The text up to the byte that ended it (not round the end of memory).

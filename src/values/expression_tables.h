@@ -116,6 +116,9 @@ constexpr IntegerQuotient integer_quotient(int32_t a, int32_t b) {
       default: break;
     }
   }
+  // An arithmetic operator's function straight from the table (one call,
+  // not two); comparisons out of line.
+  if (const auto apply = kBinaryOperators[op].apply) return apply(a, b);
   return apply_binary_operator(op, relation, a, b);
 }
 

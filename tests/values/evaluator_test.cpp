@@ -256,33 +256,83 @@ struct CacheMachine : BasicTextTest {
   };
   // evaluate_number at text, twice (the first run decodes, the second runs
   // the decoded steps), with the stack pointer at sp each time.
-  Outcome twice(uint16_t text, uint32_t sp) {
+  // as_value: through evaluate() (arguments, `=`, PRINT).
+  Outcome twice(uint16_t text, uint32_t sp, bool as_value = false) {
     Outcome o{};
     for (int run = 0; run < 2; ++run) {
       in.sp = sp;
       pos = text;
-      o.error = error_of([&] { o.value = evaluate_number(in, pos); });
+      o.error = error_of([&] { o.value = as_value ? evaluate(in, pos).number : evaluate_number(in, pos); });
     }
     o.sp = in.sp;
     for (size_t i = 0; i < o.below_stack.size(); ++i) o.below_stack[i] = mem().byte(uint16_t(sp - 12 + i));
     return o;
   }
+  // The same, decoded first with the stack empty (a run that fails decodes
+  // nothing), so that the second run is the decoded one wherever sp is.
+  Outcome decoded_then(uint16_t text, uint32_t sp, bool as_value = false) {
+    in.sp = 0x10000;
+    pos = text;
+    error_of([&] { evaluate_number(in, pos); });
+    return twice(text, sp, as_value);
+  }
 };
 
-// A one-operator expression with the stack at the edge of its room: the
-// operand's room check or the operator's (made with the pending operand
-// written) fails at the same stack pointers with the same bytes written.
+// Short expressions (one operator, chains, two chains joined by an
+// operator) with the stack at the edge of their room: the operand's room
+// check or an operator's (made with the pending operand written) fails at
+// the same stack pointers with the same bytes written.
 TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
-  for (const std::string text : {"A%+1", "A%<B%", "A%*1000000"}) {
-    for (uint32_t sp = 0x71FC; sp <= 0x720C; ++sp) {
+  const std::vector<std::string> texts = {"A%+1", "A%<B%",   "A%*1000000", "X-1",  "7>=B%", "A%",
+                                          "X/3",  "A%+B%*3", "A%<1 " + OR + " B%>2*X", "X*2+3-A%/B%"};
+  for (const std::string& text : texts) {
+    for (uint32_t sp = 0x71FC; sp <= 0x7214; ++sp) {
       CacheMachine with(true), without(false);
       for (CacheMachine* m : {&with, &without}) {
         m->put(text, 0x0A00);
         m->let("A%=&12345678");
         m->let("B%=3");
+        m->let("X=2.5");
         m->in.ws.set_heap_top(0x7000);
       }
       EXPECT_EQ(with.twice(0x0A00, sp), without.twice(0x0A00, sp)) << text << " sp &" << std::hex << sp;
+      EXPECT_EQ(with.decoded_then(0x0A00, sp), without.decoded_then(0x0A00, sp)) << text << " sp &" << std::hex << sp;
+      EXPECT_EQ(with.decoded_then(0x0A00, sp, true), without.decoded_then(0x0A00, sp, true))
+          << text << " as a value, sp &" << std::hex << sp;
+    }
+  }
+}
+
+// Each runner of a one-operator expression (a variable of either type or a
+// constant on each side, every operator and relation) gives what the text
+// gives: the value or error, the stack pointer and the pending operand's
+// bytes, on integers, integers whose result overflows, reals, a zero
+// divisor and equal operands.
+TEST(DecodedExpressionTest, OneOperatorRunnersMatchTheText) {
+  const std::vector<std::string> operators = {"+", "-", "*", "/", "^", AND, OR, EOR, DIV, MOD,
+                                              "=", "<", ">", "<=", ">=", "<>"};
+  const std::vector<std::string> lefts = {"A%", "X", "7", "1.5"}, rights = {"B%", "Y", "3", "0.5", "2147483647"};
+  const std::vector<std::vector<std::string>> assignments = {
+      {"A%=12", "B%=-5", "X=12", "Y=-5"},
+      {"A%=&7FFFFFFF", "B%=&7FFFFFFF", "X=-2147483648", "Y=65536"},
+      {"A%=-7", "B%=0", "X=2.5", "Y=0"},
+      {"A%=3", "B%=3", "X=3", "Y=3"},
+  };
+  for (const auto& values : assignments) {
+    CacheMachine with(true), without(false);
+    for (CacheMachine* m : {&with, &without})
+      for (const std::string& a : values) m->let(a);
+    for (const std::string& op : operators) {
+      for (const std::string& left : lefts) {
+        for (const std::string& right : rights) {
+          const std::string text = left + op + right;
+          with.put(text, 0x0A00);
+          without.put(text, 0x0A00);
+          EXPECT_EQ(with.twice(0x0A00, 0x10000), without.twice(0x0A00, 0x10000)) << text << " with " << values[0];
+          EXPECT_EQ(with.twice(0x0A00, 0x10000, true), without.twice(0x0A00, 0x10000, true))
+              << text << " with " << values[0] << " as a value";
+        }
+      }
     }
   }
 }
@@ -290,20 +340,24 @@ TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
 // A pending operand written over the text of another decoded expression
 // moves the epoch, and that expression is read again from its new bytes.
 TEST(DecodedExpressionTest, PendingOperandOverDecodedTextInvalidatesIt) {
-  CacheMachine with(true), without(false);
-  for (CacheMachine* m : {&with, &without}) {
-    m->put("A%+1", 0x0A00);
-    m->put("B%+2", 0x0E00);
-    m->let("A%=&2B373320");  // the pending bytes: '+', 0, then " 3+" and a space
-    m->let("B%=5");
+  // One operator, a chain, two chains joined by an operator: each writes
+  // the pending A% with '+' just below the stack first.
+  for (const std::string writer : {"A%+1", "A%+1-0", "A%+B%*1"}) {
+    CacheMachine with(true), without(false);
+    for (CacheMachine* m : {&with, &without}) {
+      m->put(writer, 0x0A00);
+      m->put("B%+2", 0x0E00);
+      m->let("A%=&2B373320");  // the pending bytes: '+', 0, then " 3+" and a space
+      m->let("B%=5");
+    }
+    const CacheMachine::Outcome decoded = with.twice(0x0E00, 0x10000);
+    EXPECT_EQ(decoded.value, int_value(7));
+    EXPECT_EQ(decoded, without.twice(0x0E00, 0x10000));
+    const uint32_t epoch = with.in.mem.writes().epoch();
+    EXPECT_EQ(with.decoded_then(0x0A00, 0x0E06), without.decoded_then(0x0A00, 0x0E06)) << writer;
+    EXPECT_NE(with.in.mem.writes().epoch(), epoch) << writer;
+    EXPECT_EQ(with.twice(0x0E00, 0x10000), without.twice(0x0E00, 0x10000)) << writer;
   }
-  const CacheMachine::Outcome decoded = with.twice(0x0E00, 0x10000);
-  EXPECT_EQ(decoded.value, int_value(7));
-  EXPECT_EQ(decoded, without.twice(0x0E00, 0x10000));
-  const uint32_t epoch = with.in.mem.writes().epoch();
-  EXPECT_EQ(with.twice(0x0A00, 0x0E06), without.twice(0x0A00, 0x0E06));
-  EXPECT_NE(with.in.mem.writes().epoch(), epoch);
-  EXPECT_EQ(with.twice(0x0E00, 0x10000), without.twice(0x0E00, 0x10000));
 }
 
 }  // namespace
