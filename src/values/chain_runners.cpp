@@ -259,6 +259,8 @@ NumberRunner number_runner_for(const CompiledExpression& entry) {
     }
     case ExpressionShape::kChain: return &run_chain;
     case ExpressionShape::kTwoChains: return &run_two_chains;
+    case ExpressionShape::kSegment: return &run_segment;
+    case ExpressionShape::kTwoSegments: return &run_two_segments;
     case ExpressionShape::kSteps: break;
   }
   return &run_decoded_steps;

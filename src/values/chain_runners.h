@@ -17,6 +17,8 @@ NumberRunner number_runner_for(const CompiledExpression& entry);
 // The runners of the longer shapes (evaluator.cpp).
 Number run_chain(Interpreter& in, CompiledExpression& entry, uint16_t& pos);
 Number run_two_chains(Interpreter& in, CompiledExpression& entry, uint16_t& pos);
+Number run_segment(Interpreter& in, CompiledExpression& entry, uint16_t& pos);
+Number run_two_segments(Interpreter& in, CompiledExpression& entry, uint16_t& pos);
 Number run_decoded_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos);
 
 }  // namespace kvo

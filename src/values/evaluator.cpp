@@ -672,7 +672,94 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return left;
 }
 
+// Fused applies [from, to) to left, their pending operands written at
+// `at`, with room for all of them, as chain_with_room applies them.
+[[gnu::always_inline]] inline Number applied_with_room(Interpreter& in, const CompiledExpression& entry, Number left,
+                                                       int from, int to, uint16_t at) {
+  for (int i = from; i < to; ++i) {
+    const ExpressionStep& s = entry.steps[i];
+    const Number right = applied_value(in.mem, s);
+    put_pending_bytes(in.mem, at, left, s.code);
+    in.mem.writes().note_unwrapped(at, 6);
+    left = apply_binary(s.op, s.code, left, right);
+  }
+  return left;
+}
+
+// An element of several subscripts, each a chain, from its begin step
+// (see element_of_chains): the dimension count, then each subscript and
+// its bound in turn, then the element, as the general loop checks them.
+[[gnu::noinline]] Number element_of_subscript_chains(Interpreter& in, CompiledExpression& entry,
+                                                     const ExpressionStep& begin, int from, uint16_t at) {
+  const VariableRef array{begin.address, begin.code};
+  const int end = begin.end;
+  const int dimensions = dimension_count(in, array);
+  if (dimensions != begin.op) [[unlikely]]
+    return element_from_text(in, entry, begin, in.expression_depth + 1).number;
+  uint32_t index = 0;
+  for (int first = from + 1; first < end;) {
+    int subscript = first + 1;
+    while (entry.steps[subscript].kind != ExpressionStep::kSubscript) ++subscript;
+    const int32_t value = to_int32(chain_with_room(in, entry, first, subscript, at));
+    index = add_subscript(in, array, entry.steps[subscript].op, value, index);
+    first = subscript + 1;
+  }
+  return load_numeric(in, element_at(array, dimensions, index));
+}
+
+// An element whose subscripts are chains, its begin step at from, with
+// room for all its steps (room_for_pending_operand), the pending operands
+// of its subscripts written at `at`: the general loop's checks in their
+// order (the stack's room, which holds, the array's dimensions, the
+// subscript, the element's own checks) without its dispatch.
+[[gnu::always_inline]] inline Number element_of_chains(Interpreter& in, CompiledExpression& entry, int from,
+                                                       uint16_t at) {
+  const ExpressionStep& begin = entry.steps[from];
+  if (begin.kind != ExpressionStep::kElementBegin) return element_of_subscript_chains(in, entry, begin, from, at);
+  check_dimensioned(in, VariableRef{begin.address, begin.code});
+  const Number subscript = chain_with_room(in, entry, from + 1, begin.end, at);
+  return element_number(in, entry.steps[begin.end], subscript);
+}
+
+// Steps [from, to) of a segment (a chain, or an element whose subscripts
+// are chains, then fused applies), with room for all of them.
+[[gnu::always_inline]] inline Number segment_with_room(Interpreter& in, CompiledExpression& entry, int from, int to,
+                                                       uint16_t at) {
+  const ExpressionStep& first = entry.steps[from];
+  if (first.kind != ExpressionStep::kElementBegin && first.kind != ExpressionStep::kElementsBegin)
+    return chain_with_room(in, entry, from, to, at);
+  const Number element = element_of_chains(in, entry, from, at);
+  return applied_with_room(in, entry, element, first.end + 1, to, at);
+}
+
 }  // namespace
+
+// A segment alone, as run_chain runs a chain; near the stack's limit, the
+// general loop.
+[[gnu::flatten]] Number run_segment(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp)) [[unlikely]] return run_decoded_steps(in, entry, pos);
+  const Number value = segment_with_room(in, entry, 0, entry.step_count, uint16_t(sp - 6));
+  pos = entry.end;
+  return value;
+}
+
+// Two segments joined by an operator, as run_two_chains runs two chains.
+[[gnu::flatten]] Number run_two_segments(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp, 2)) [[unlikely]] return run_decoded_steps(in, entry, pos);
+  const int join = entry.join, last = entry.step_count - 1;
+  const Number left = segment_with_room(in, entry, 0, join, uint16_t(sp - 6));
+  const ExpressionStep& push = entry.steps[join];
+  put_pending_bytes(in.mem, uint16_t(sp - 6), left, push.code);
+  in.mem.writes().note_unwrapped(uint16_t(sp - 6), 6);
+  in.sp = sp - 6;
+  const Number right = segment_with_room(in, entry, join + 1, last, uint16_t(sp - 12));
+  in.sp = sp;
+  pos = entry.end;
+  const ExpressionStep& apply = entry.steps[last];
+  return apply_binary(apply.op, apply.code, left, right);
+}
 
 // A chain of any length. Flattened, so that the memory reads, the write
 // tracker's test and the room checks stay inline whatever the inliner's

@@ -133,8 +133,10 @@ struct ResumePoint {
 // operator, take the shortest path. Two chains joined by an operator whose
 // right side is the second chain (U%<1 OR U%>38, X%(J%)+DX%(J%): a push
 // at step `join`, the second chain, the operator's apply step last) run
-// without the step loop too.
-enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain, kTwoChains };
+// without the step loop too. A segment is a chain whose operand may also be
+// an element whose subscripts are chains (B%(J%+1), B%(P%,Q%)<>0): one
+// segment, or two joined as two chains are (B%(J%)>B%(J%+1)).
+enum class ExpressionShape : uint8_t { kSteps, kChain, kShortChain, kTwoChains, kSegment, kTwoSegments };
 
 struct CompiledExpression {
   static constexpr int kMaxSteps = 40;

@@ -428,6 +428,7 @@ class ExpressionDecoder {
     ++pos;
     if (followed_by_indirection(pos)) return false;
     if (!is_string_type(array.type) && fuse_element(begin)) return true;
+    out_.steps[begin].end = out_.step_count;  // where its end step goes
     return emit(make_step(ExpressionStep::kElementEnd, 0, array.type, 0, array.value));
   }
 
@@ -562,6 +563,39 @@ bool is_chain(const CompiledExpression& entry, int from, int to) {
   return true;
 }
 
+// The index after a numeric element at `from` whose subscripts are all
+// chains (its steps before `to`), or -1.
+int element_of_chains_end(const CompiledExpression& entry, int from, int to) {
+  const ExpressionStep& begin = entry.steps[from];
+  if (is_string_type(begin.code)) return -1;
+  const int end = begin.end;
+  if (end <= from || end >= to) return -1;
+  if (begin.kind == ExpressionStep::kElementBegin)
+    return entry.steps[end].kind == ExpressionStep::kElementEnd && is_chain(entry, from + 1, end) ? end + 1 : -1;
+  if (begin.kind != ExpressionStep::kElementsBegin || entry.steps[end].kind != ExpressionStep::kElementsEnd) return -1;
+  int subscript = from + 1;
+  for (int dimension = 0; dimension < begin.op; ++dimension) {
+    int at = subscript;
+    while (at < end && entry.steps[at].kind != ExpressionStep::kSubscript) ++at;
+    if (at == end || entry.steps[at].op != dimension || !is_chain(entry, subscript, at)) return -1;
+    subscript = at + 1;
+  }
+  return subscript == end ? end + 1 : -1;
+}
+
+// Whether steps [from, to) are a chain, or a segment: an element whose
+// subscripts are chains, then fused applies (`B%(J%+1)`, `B%(P%,Q%)<>0`).
+enum class Run : uint8_t { kNone, kChain, kSegment };
+Run run_of(const CompiledExpression& entry, int from, int to) {
+  if (is_chain(entry, from, to)) return Run::kChain;
+  if (from >= to) return Run::kNone;
+  const int after = element_of_chains_end(entry, from, to);
+  if (after < 0 || after > to) return Run::kNone;
+  for (int i = after; i < to; ++i)
+    if (!is_fused_apply(entry.steps[i].kind)) return Run::kNone;
+  return Run::kSegment;
+}
+
 // The shape, and for two chains where the push between them is (join).
 ExpressionShape shape_of(const CompiledExpression& entry, uint8_t& join) {
   const int count = entry.step_count;
@@ -572,12 +606,14 @@ ExpressionShape shape_of(const CompiledExpression& entry, uint8_t& join) {
                                first == ExpressionStep::kIntegerVariable || first == ExpressionStep::kConstant;
     return plain_operand && count <= 2 ? ExpressionShape::kShortChain : ExpressionShape::kChain;
   }
+  if (run_of(entry, 0, count) == Run::kSegment) return ExpressionShape::kSegment;
   if (entry.steps[count - 1].kind != ExpressionStep::kApply) return ExpressionShape::kSteps;
   for (int i = 1; i < count - 1; ++i) {
     if (entry.steps[i].kind != ExpressionStep::kPush) continue;
-    if (!is_chain(entry, 0, i) || !is_chain(entry, i + 1, count - 1)) return ExpressionShape::kSteps;
+    const Run left = run_of(entry, 0, i), right = run_of(entry, i + 1, count - 1);
+    if (left == Run::kNone || right == Run::kNone) return ExpressionShape::kSteps;
     join = uint8_t(i);
-    return ExpressionShape::kTwoChains;
+    return left == Run::kChain && right == Run::kChain ? ExpressionShape::kTwoChains : ExpressionShape::kTwoSegments;
   }
   return ExpressionShape::kSteps;
 }

@@ -54,7 +54,7 @@ expression() {
 # One statement; line numbers of the program run from 100 to 100+10*(n-1).
 statement() {
   local n=$1
-  case $((RANDOM % 46)) in
+  case $((RANDOM % 47)) in
     0|1|2) echo "$(pick "${num_names[@]}")=($(expression)) MOD 1000" ;;
     3) echo "M($((RANDOM % 6)))=$(expression)" ;;
     4) echo "S\$=S\$+\"$(pick x y z)\"+$(pick 'T$' '""' 'LEFT$(T$,1)'):IF LEN S\$>20 OR S\$$(pick '<' '>=' '=')\"x\" THEN S\$=\"\"" ;;
@@ -117,6 +117,9 @@ statement() {
     # operators swapped by the pokes of + and - above), out of range too.
     44) echo "FOR Y%=0 TO $((RANDOM % 4)):M(Y%+1)=M(Y%)+$(operand):W%(Y%,1)=M(Y% + $((RANDOM % 3)))+W%(Y%,0):NEXT" ;;
     45) echo "Y%=$((RANDOM % 7)):M(Y%-1)=$(operand):PRINT M(Y%-1)" ;;
+    # Elements whose subscripts are chains, alone and joined by an
+    # operator, of one and two subscripts, out of range too.
+    46) echo "Y%=$((RANDOM % 7)):PRINT M(Y%-1)$(pick '>' '+' '<=' '*') M(Y%+$((RANDOM % 2)));W%(Y% MOD 4,Y%-2)$(pick '<>0' '+1' '*2');M(Y% DIV 2+1)" ;;
   esac
 }
 
