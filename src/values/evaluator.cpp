@@ -712,13 +712,41 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
 // of its subscripts written at `at`: the general loop's checks in their
 // order (the stack's room, which holds, the array's dimensions, the
 // subscript, the element's own checks) without its dispatch.
+[[gnu::noinline]] Number element_of_one_chain(Interpreter& in, CompiledExpression& entry, int from, uint16_t at) {
+  const ExpressionStep& begin = entry.steps[from];
+  check_dimensioned(in, VariableRef{begin.address, begin.code});
+  const Number subscript = chain_with_room(in, entry, from + 1, begin.end, at);
+  return element_number(in, entry.steps[begin.end], subscript);
+}
+// B%(J%+1): when the sum does not overflow and the element is one that
+// quick_single_element finds (so the array is dimensioned), the same
+// effects in a few loads: the variable written as the pending operand of
+// the `+` (which lies clear of the heap, so the element may be read
+// first), the element read. Anything else goes the steps' way having
+// written nothing.
+[[gnu::always_inline]] inline Number element_of_sum(Interpreter& in, CompiledExpression& entry, int from,
+                                                    uint16_t at) {
+  const ExpressionStep& begin = entry.steps[from];
+  const ExpressionStep& variable = entry.steps[from + 1];
+  const ExpressionStep& sum = entry.steps[from + 2];
+  int32_t x;
+  std::memcpy(&x, in.mem.base() + variable.address, 4);
+  int32_t subscript;
+  const bool overflow = sum.code == '+' ? __builtin_add_overflow(x, sum.value.as_int(), &subscript)
+                                        : __builtin_sub_overflow(x, sum.value.as_int(), &subscript);
+  const uint16_t element = overflow ? 0 : quick_single_element(in.mem, VariableRef{begin.address, begin.code}, subscript);
+  if (element == 0) [[unlikely]]
+    return element_of_one_chain(in, entry, from, at);
+  put_pending_bytes(in.mem, at, int_value(x), sum.code);
+  in.mem.writes().note_unwrapped(at, 6);
+  return quick_element_number(in.mem, element, begin.code);
+}
 [[gnu::always_inline]] inline Number element_of_chains(Interpreter& in, CompiledExpression& entry, int from,
                                                        uint16_t at) {
   const ExpressionStep& begin = entry.steps[from];
   if (begin.kind != ExpressionStep::kElementBegin) return element_of_subscript_chains(in, entry, begin, from, at);
-  check_dimensioned(in, VariableRef{begin.address, begin.code});
-  const Number subscript = chain_with_room(in, entry, from + 1, begin.end, at);
-  return element_number(in, entry.steps[begin.end], subscript);
+  if (begin.op == ExpressionStep::kSumSubscript) return element_of_sum(in, entry, from, at);
+  return element_of_one_chain(in, entry, from, at);
 }
 
 // Steps [from, to) of a segment (a chain, or an element whose subscripts

@@ -71,7 +71,9 @@ struct ExpressionStep {
     kWordAt,    // !: the four-byte integer there
     kStringAt,  // $: the string there, up to CR, copied to the string accumulator
     // One-subscript elements (type code in code, array descriptor at address).
-    kElementBegin,  // the array must be dimensioned; the subscript follows
+    kElementBegin,  // the array must be dimensioned; the subscript follows (its end step
+                    // numbered end; op kSumSubscript for an integer variable plus or minus an
+                    // integer constant)
     kElementEnd,    // read the element the subscript (the current value) selects
     // The same three steps for a subscript that is one variable (its value at
     // end) or constant (value).
@@ -88,6 +90,7 @@ struct ExpressionStep {
     kSubscript,
     kElementsEnd,
   };
+  static constexpr uint8_t kSumSubscript = 1;
   Kind kind = kConstant;
   uint8_t op = 0;
   uint8_t code = 0;

@@ -429,6 +429,7 @@ class ExpressionDecoder {
     if (followed_by_indirection(pos)) return false;
     if (!is_string_type(array.type) && fuse_element(begin)) return true;
     out_.steps[begin].end = out_.step_count;  // where its end step goes
+    if (is_sum_subscript(begin)) out_.steps[begin].op = ExpressionStep::kSumSubscript;
     return emit(make_step(ExpressionStep::kElementEnd, 0, array.type, 0, array.value));
   }
 
@@ -481,6 +482,16 @@ class ExpressionDecoder {
     out_.steps[begin].op = count;
     out_.steps[begin].end = out_.step_count;
     return emit(make_step(ExpressionStep::kElementsEnd, 0, array.type, 0, array.value));
+  }
+
+  // A subscript that is an integer variable (not round the end of memory)
+  // plus or minus an integer constant, after the begin step.
+  bool is_sum_subscript(uint8_t begin) const {
+    if (out_.step_count != begin + 3) return false;
+    const ExpressionStep& variable = out_.steps[begin + 1];
+    const ExpressionStep& sum = out_.steps[begin + 2];
+    return variable.kind == ExpressionStep::kIntegerVariable && variable.address <= 0x10000 - 4 &&
+           sum.kind == ExpressionStep::kApplyConstant && (sum.code == '+' || sum.code == '-') && sum.value.is_int();
   }
 
   // Begin, a lone variable or constant, end: one step.

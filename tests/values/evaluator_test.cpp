@@ -5,6 +5,7 @@
 #include <array>
 
 #include "exec/machine_stack.h"
+#include "values/arrays.h"
 #include "values/functions.h"
 #include "values/basic_text_fixture.h"
 
@@ -246,6 +247,10 @@ struct CacheMachine : BasicTextTest {
   using BasicTextTest::in;
   using BasicTextTest::let;
   using BasicTextTest::put;
+  void dim(const std::string& items) {
+    pos = put(items);
+    dim_statement(in, pos);
+  }
 
   struct Outcome {
     int error;
@@ -299,6 +304,40 @@ TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
       EXPECT_EQ(with.decoded_then(0x0A00, sp), without.decoded_then(0x0A00, sp)) << text << " sp &" << std::hex << sp;
       EXPECT_EQ(with.decoded_then(0x0A00, sp, true), without.decoded_then(0x0A00, sp, true))
           << text << " as a value, sp &" << std::hex << sp;
+    }
+  }
+}
+
+// Elements whose subscripts are chains, alone and joined by operators
+// (B%(J%+1), B%(J%)>B%(J%+1), A%(J%,K%)<>0), give what the text gives:
+// value or error (a subscript out of range, an overflowing sum, a zero
+// divisor in a subscript), stack pointer and pending bytes, at stack
+// pointers where a room check fails and clear of them.
+TEST(DecodedExpressionTest, ElementSegmentsMatchTheText) {
+  const std::vector<std::string> texts = {"B%(J%+1)",        "B%(J%)>B%(J%+1)", "B%(J%-1)*2+B%(K%)", "A%(J%,K%)<>0",
+                                          "A%(J%-1,K%+1)*2", "X+A%(J%,K%*2)",   "B%(J%+1)-R(K%-J%)", "B%(J% DIV K%)",
+                                          "R(J%/K%)+1"};
+  const std::vector<std::vector<std::string>> assignments = {
+      {"J%=2", "K%=1"}, {"J%=3", "K%=0"}, {"J%=6", "K%=4"}, {"J%=0", "K%=3"}, {"J%=&7FFFFFFF", "K%=2"}};
+  for (const std::string& text : texts) {
+    for (const auto& values : assignments) {
+      for (uint32_t sp : {0x71FCu, 0x7206u, 0x720Cu, 0x7212u, 0x10000u}) {
+        CacheMachine with(true), without(false);
+        for (CacheMachine* m : {&with, &without}) {
+          m->dim("A%(3,4),B%(6),R(5)");
+          for (int i = 0; i <= 6; ++i) m->let("B%(" + std::to_string(i) + ")=" + std::to_string(i * 37 % 11 - 4));
+          m->let("A%(2,1)=-9");
+          m->let("R(1)=2.5");
+          m->let("X=1.5");
+          for (const std::string& a : values) m->let(a);
+          m->put(text, 0x0A00);
+          m->in.ws.set_heap_top(0x7000);
+        }
+        const std::string where = text + " with " + values[0] + " sp &" + std::to_string(sp);
+        EXPECT_EQ(with.twice(0x0A00, sp), without.twice(0x0A00, sp)) << where;
+        EXPECT_EQ(with.decoded_then(0x0A00, sp), without.decoded_then(0x0A00, sp)) << where;
+        EXPECT_EQ(with.decoded_then(0x0A00, sp, true), without.decoded_then(0x0A00, sp, true)) << where << " as a value";
+      }
     }
   }
 }
