@@ -686,6 +686,30 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return left;
 }
 
+// Steps [first, to) of a subscript chain, as chain_with_room runs them,
+// with an integer variable alone or plus or minus an integer constant
+// (`I%`, `J%-1`) read straight from memory.
+[[gnu::always_inline]] inline Number subscript_chain(Interpreter& in, const CompiledExpression& entry, int first, int to,
+                                                     uint16_t at) {
+  const ExpressionStep& operand = entry.steps[first];
+  if (operand.kind != ExpressionStep::kIntegerVariable || operand.address > 0x10000 - 4 || to > first + 2)
+    return chain_with_room(in, entry, first, to, at);
+  int32_t x;
+  std::memcpy(&x, in.mem.base() + operand.address, 4);
+  if (to == first + 1) return int_value(x);
+  const ExpressionStep& sum = entry.steps[first + 1];
+  if (sum.kind != ExpressionStep::kApplyConstant || (sum.code != '+' && sum.code != '-') || !sum.value.is_int())
+    return chain_with_room(in, entry, first, to, at);
+  put_pending_bytes(in.mem, at, int_value(x), sum.code);
+  in.mem.writes().note_unwrapped(at, 6);
+  int32_t r;
+  const bool overflow = sum.code == '+' ? __builtin_add_overflow(x, sum.value.as_int(), &r)
+                                        : __builtin_sub_overflow(x, sum.value.as_int(), &r);
+  if (overflow) [[unlikely]]
+    return apply_binary(sum.op, sum.code, int_value(x), sum.value);
+  return int_value(r);
+}
+
 // An element of several subscripts, each a chain, from its begin step
 // (see element_of_chains): the dimension count, then each subscript and
 // its bound in turn, then the element, as the general loop checks them.
@@ -700,7 +724,7 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   for (int first = from + 1; first < end;) {
     int subscript = first + 1;
     while (entry.steps[subscript].kind != ExpressionStep::kSubscript) ++subscript;
-    const int32_t value = to_int32(chain_with_room(in, entry, first, subscript, at));
+    const int32_t value = to_int32(subscript_chain(in, entry, first, subscript, at));
     index = add_subscript(in, array, entry.steps[subscript].op, value, index);
     first = subscript + 1;
   }

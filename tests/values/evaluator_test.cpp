@@ -316,7 +316,7 @@ TEST(DecodedExpressionTest, RoomChecksAtTheEdgeMatchTheText) {
 TEST(DecodedExpressionTest, ElementSegmentsMatchTheText) {
   const std::vector<std::string> texts = {"B%(J%+1)",        "B%(J%)>B%(J%+1)", "B%(J%-1)*2+B%(K%)", "A%(J%,K%)<>0",
                                           "A%(J%-1,K%+1)*2", "X+A%(J%,K%*2)",   "B%(J%+1)-R(K%-J%)", "B%(J% DIV K%)",
-                                          "R(J%/K%)+1"};
+                                          "R(J%/K%)+1",      "A%(J%+1,K%-1)+1"};
   const std::vector<std::vector<std::string>> assignments = {
       {"J%=2", "K%=1"}, {"J%=3", "K%=0"}, {"J%=6", "K%=4"}, {"J%=0", "K%=3"}, {"J%=&7FFFFFFF", "K%=2"}};
   for (const std::string& text : texts) {
