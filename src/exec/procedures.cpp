@@ -115,10 +115,10 @@ void define(Interpreter& in, bool is_fn, uint16_t name, int n) {
   for (;;) {
     if (pop_numeric_local(in)) continue;
     const uint16_t top = top_frame_tag(in);
-    if (top == tag) [[likely]] {
-      return in.sp + frame::kCallSize <= 0x10000;
-    } else if (top == frame::kLocalTag) {
+    if (top == frame::kLocalTag) {
       pop_local_by_fields(in);
+    } else if (top == tag) {
+      return in.sp + frame::kCallSize <= 0x10000;
     } else if (top == frame::kErrorLocalTag && top_frame_tag(in, frame::kErrorLocalSize) == top) {
       unwind_error_local_frames(in);
     } else {
