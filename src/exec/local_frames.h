@@ -33,8 +33,8 @@ void pop_local_by_fields(Interpreter& in);
 // A numeric LocalFrame in one write, from the stack pointer up: tag,
 // address, exponent and type, high word, low word. The first eight bytes
 // are made as one host word, so that the copy into memory reads them
-// straight from a register.
-inline void push_local_number(Interpreter& in, VariableRef var) {
+// straight from a register. Always inline: inside push_local, which is.
+[[gnu::always_inline]] inline void push_local_number(Interpreter& in, VariableRef var) {
   const Number v = variable_number(in, var);
   const uint64_t head = uint64_t(frame::kLocalTag) | uint64_t(var.address) << 16 |
                         uint64_t(v.exponent) << 32 | uint64_t(var.type) << 40 | uint64_t(v.word >> 16) << 48;

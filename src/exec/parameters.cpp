@@ -161,6 +161,15 @@ void pass_parameters(Interpreter& in, uint16_t& def, uint16_t& pos) {
     pass_parameters_from_text(in, def, pos, nullptr, 0);
     return;
   }
+  // One numeric formal, the commonest list: its frame, then its argument.
+  // As in the loop below, the entry is not tested after the last push.
+  if (e->numeric && e->count == 1) {
+    const FormalParameter formal = e->variables[0];
+    def = e->end;
+    push_local(in, as_ref(formal));
+    pass_numeric_arguments(in, pos, &formal, 1);
+    return;
+  }
   // Copied out, since an argument's own calls may reuse the entry's slot;
   // the pushes touch no cache. All the slots: a fixed size, two moves.
   const std::array<FormalParameter, kCachedListLength> formals = e->variables;

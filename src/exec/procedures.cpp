@@ -302,7 +302,11 @@ Value function_result(Interpreter& in, uint16_t& pos) {
 
 Value call_function_body(Interpreter& in, uint16_t& pos) {
   uint16_t body = enter_call(in, true, pos, 0);
-  statement_loop(in, body, in.sp);
+  if (in.mem.byte(body) == '=') {
+    run_one_line_function(in, body, in.sp);
+  } else {
+    statement_loop(in, body, in.sp);
+  }
   const FnResult& r = in.fn_result;
   return r.is_string ? Value::of(StringRef{ws::kLineBuffer, r.length}) : Value::of(r.number);
 }

@@ -234,6 +234,23 @@ void statement_loop(Interpreter& in, uint16_t pos, uint32_t region_top) {
   }
 }
 
+// A body that is its `=` (DEF FNhit(P%)=...) returns without the loop when
+// its statement start is quiet: the same start, the same `=`, and an
+// error in them trapped as the loop traps it.
+void run_one_line_function(Interpreter& in, uint16_t body, uint32_t region_top) {
+  uint16_t pos = body;
+  try {
+    if (start_statement_if_quiet(in, body)) {
+      function_return(in, after_spaces(in.mem, uint16_t(body + 1)));
+      return;
+    }
+  } catch (const BasicError& e) {
+    if (!error_is_trapped(in, e, region_top)) throw;
+    pos = enter_error_handler(in, e);
+  }
+  statement_loop(in, pos, region_top);
+}
+
 void trace_line(Interpreter& in, uint16_t number) {
   print_char(in, '[');
   print_decimal(in, number);

@@ -29,6 +29,9 @@ struct RunProgram {
 // Errors whose restored stack level lies at or below region_top, and that
 // ON ERROR traps, resume inside this loop at the ON ERROR text.
 void statement_loop(Interpreter& in, uint16_t pos, uint32_t region_top);
+// statement_loop for an FN body whose first byte is its `=`, which may
+// return at once.
+void run_one_line_function(Interpreter& in, uint16_t body, uint32_t region_top);
 
 // TRACE output for entering line `number`: "[number] ".
 void trace_line(Interpreter& in, uint16_t number);

@@ -51,4 +51,19 @@ void statement_poll_in_full(Interpreter& in, uint8_t count);
 }
 [[gnu::always_inline]] inline void statement_poll(Interpreter& in) { statement_poll(in, Workspace(in.mem), in.pc.clock); }
 
+// statement_poll when its quiet path applies, first storing the current
+// statement (pos), as a statement start does; otherwise does nothing and
+// returns false, so that the caller can make the statement start in full.
+// For a statement started outside the statement loop, which thereby never
+// calls the full path (the loop keeps it inlined as its only caller).
+[[gnu::always_inline]] inline bool start_statement_if_quiet(Interpreter& in, uint16_t pos) {
+  Workspace ws(in.mem);
+  const uint8_t count = uint8_t(ws.poll_counter() - 1);
+  if (count == 0 || !in.pc.clock.quiet_poll()) return false;
+  ws.set_current_statement(pos);
+  ws.set_poll_counter(count);
+  if (ws.status_flags() & status::kEscapePending) [[unlikely]] escape_acknowledge(in);
+  return true;
+}
+
 }  // namespace kvo
