@@ -784,6 +784,30 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return applied_with_room(in, entry, element, first.end + 1, to, at);
 }
 
+// Two parts (chains or segments, run by part) joined by an operator, as
+// the general loop runs them: the first part, its value pushed (the stack
+// pointer lowered for the second part, whose elements check their room
+// against it, and left so by an error in it), the second part, the pending
+// operand taken back, the operator. Near the stack's limit, the general
+// loop.
+template <typename Part>
+[[gnu::always_inline]] inline Number two_parts_joined(Interpreter& in, CompiledExpression& entry, uint16_t& pos,
+                                                      Part part) {
+  const uint32_t sp = in.sp;
+  if (!room_for_pending_operand(in, sp, 2)) [[unlikely]] return run_decoded_steps(in, entry, pos);
+  const int join = entry.join, last = entry.step_count - 1;
+  const Number left = part(in, entry, 0, join, uint16_t(sp - 6));
+  const ExpressionStep& push = entry.steps[join];
+  put_pending_bytes(in.mem, uint16_t(sp - 6), left, push.code);
+  in.mem.writes().note_unwrapped(uint16_t(sp - 6), 6);
+  in.sp = sp - 6;
+  const Number right = part(in, entry, join + 1, last, uint16_t(sp - 12));
+  in.sp = sp;
+  pos = entry.end;
+  const ExpressionStep& apply = entry.steps[last];
+  return apply_binary(apply.op, apply.code, left, right);
+}
+
 }  // namespace
 
 // A segment alone, as run_chain runs a chain; near the stack's limit, the
@@ -798,19 +822,9 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
 
 // Two segments joined by an operator, as run_two_chains runs two chains.
 [[gnu::flatten]] Number run_two_segments(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  const uint32_t sp = in.sp;
-  if (!room_for_pending_operand(in, sp, 2)) [[unlikely]] return run_decoded_steps(in, entry, pos);
-  const int join = entry.join, last = entry.step_count - 1;
-  const Number left = segment_with_room(in, entry, 0, join, uint16_t(sp - 6));
-  const ExpressionStep& push = entry.steps[join];
-  put_pending_bytes(in.mem, uint16_t(sp - 6), left, push.code);
-  in.mem.writes().note_unwrapped(uint16_t(sp - 6), 6);
-  in.sp = sp - 6;
-  const Number right = segment_with_room(in, entry, join + 1, last, uint16_t(sp - 12));
-  in.sp = sp;
-  pos = entry.end;
-  const ExpressionStep& apply = entry.steps[last];
-  return apply_binary(apply.op, apply.code, left, right);
+  return two_parts_joined(in, entry, pos, [](Interpreter& i, CompiledExpression& e, int from, int to, uint16_t at) {
+    return segment_with_room(i, e, from, to, at);
+  });
 }
 
 // A chain of any length. Flattened, so that the memory reads, the write
@@ -824,25 +838,11 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return value;
 }
 
-// Two chains joined by an operator, as the general loop runs them: the
-// first chain, its value pushed (the stack pointer lowered for the second
-// chain, whose elements check their room against it, and left so by an
-// error in it), the second chain, the pending operand taken back, the
-// operator. Near the stack's limit, the general loop.
+// Two chains joined by an operator.
 [[gnu::flatten]] Number run_two_chains(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
-  const uint32_t sp = in.sp;
-  if (!room_for_pending_operand(in, sp, 2)) [[unlikely]] return run_decoded_steps(in, entry, pos);
-  const int join = entry.join, last = entry.step_count - 1;
-  const Number left = chain_with_room(in, entry, 0, join, uint16_t(sp - 6));
-  const ExpressionStep& push = entry.steps[join];
-  put_pending_bytes(in.mem, uint16_t(sp - 6), left, push.code);
-  in.mem.writes().note_unwrapped(uint16_t(sp - 6), 6);
-  in.sp = sp - 6;
-  const Number right = chain_with_room(in, entry, join + 1, last, uint16_t(sp - 12));
-  in.sp = sp;
-  pos = entry.end;
-  const ExpressionStep& apply = entry.steps[last];
-  return apply_binary(apply.op, apply.code, left, right);
+  return two_parts_joined(in, entry, pos, [](Interpreter& i, CompiledExpression& e, int from, int to, uint16_t at) {
+    return chain_with_room(i, e, from, to, at);
+  });
 }
 // An entry run by the general loop.
 Number run_decoded_steps(Interpreter& in, CompiledExpression& entry, uint16_t& pos) {
