@@ -86,13 +86,7 @@ uint16_t stmt_gosub(Interpreter& in, uint16_t pos) {
   return jump_to_line(in, number);
 }
 
-uint16_t stmt_return(Interpreter& in, uint16_t) {
-  unwind_error_local_frames(in);
-  if (top_frame_tag(in, frame::kGosubSize) != frame::kGosubTag) signal_error(err::kNoGosub);
-  uint16_t back = frame_word(in, frame::kReturnPosition);
-  drop_frame(in, frame::kGosubSize);
-  return back;
-}
+uint16_t stmt_return(Interpreter& in, uint16_t) { return return_from_gosub(in); }
 
 uint16_t stmt_if(Interpreter& in, uint16_t pos) {
   const int32_t condition = evaluate_integer(in, pos);
@@ -137,13 +131,7 @@ uint16_t stmt_repeat(Interpreter& in, uint16_t pos) {
   return pos;
 }
 
-uint16_t stmt_until(Interpreter& in, uint16_t pos) {
-  unwind_error_local_frames(in);
-  if (top_frame_tag(in, frame::kRepeatSize) != frame::kRepeatTag) signal_error(err::kNoRepeat);
-  if (evaluate_integer(in, pos) == 0) return frame_word(in, frame::kReturnPosition);
-  drop_frame(in, frame::kRepeatSize);
-  return pos;
-}
+uint16_t stmt_until(Interpreter& in, uint16_t pos) { return until_condition(in, pos); }
 
 uint16_t stmt_for(Interpreter& in, uint16_t pos) {
   VariableRef var = find_or_create_variable(in, pos);

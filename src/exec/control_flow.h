@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/interpreter.h"
+#include "exec/control_stack.h"
 #include "exec/frames.h"
+#include "values/evaluator.h"
 #include "values/variables.h"
 
 namespace kvo {
@@ -31,6 +34,24 @@ uint16_t start_for_loop(Interpreter& in, VariableRef var, uint16_t pos);
 // NEXT on the ForFrame on top: adds the step to the variable and compares
 // it with the limit; true when the loop has finished.
 bool step_for_frame(Interpreter& in);
+// RETURN: the GosubFrame on top (after any ErrorLocalFrames) dropped;
+// where the GOSUB goes on.
+[[gnu::always_inline]] inline uint16_t return_from_gosub(Interpreter& in) {
+  unwind_error_local_frames(in);
+  if (top_frame_tag(in, frame::kGosubSize) != frame::kGosubTag) signal_error(err::kNoGosub);
+  const uint16_t back = frame_word(in, frame::kReturnPosition);
+  drop_frame(in, frame::kGosubSize);
+  return back;
+}
+// UNTIL with its condition at pos: back to the REPEAT while it is false,
+// else the RepeatFrame dropped and on after the condition.
+[[gnu::always_inline]] inline uint16_t until_condition(Interpreter& in, uint16_t pos) {
+  unwind_error_local_frames(in);
+  if (top_frame_tag(in, frame::kRepeatSize) != frame::kRepeatTag) signal_error(err::kNoRepeat);
+  if (evaluate_integer(in, pos) == 0) return frame_word(in, frame::kReturnPosition);
+  drop_frame(in, frame::kRepeatSize);
+  return pos;
+}
 // What the quick NEXT below made of the loop on top.
 enum class QuickNext : uint8_t { kGoesOn, kFinished, kNotQuick };
 

@@ -546,24 +546,6 @@ uint16_t run_next(Interpreter& in, const DecodedStatement& entry) {
   return after;
 }
 
-// UNTIL and RETURN as stmt_until and stmt_return run them, inline in the
-// loop: the unwinding rule, their frame, UNTIL's condition.
-uint16_t run_until(Interpreter& in, const DecodedStatement& entry) {
-  uint16_t pos = entry.operand;
-  unwind_error_local_frames(in);
-  if (top_frame_tag(in, frame::kRepeatSize) != frame::kRepeatTag) signal_error(err::kNoRepeat);
-  if (evaluate_integer(in, pos) == 0) return frame_word(in, frame::kReturnPosition);
-  drop_frame(in, frame::kRepeatSize);
-  return pos;
-}
-uint16_t run_return(Interpreter& in) {
-  unwind_error_local_frames(in);
-  if (top_frame_tag(in, frame::kGosubSize) != frame::kGosubTag) signal_error(err::kNoGosub);
-  const uint16_t back = frame_word(in, frame::kReturnPosition);
-  drop_frame(in, frame::kGosubSize);
-  return back;
-}
-
 // The calls' statements, out of line: inline, their frames and arguments
 // would take registers from the statement loop's commonest statements.
 [[gnu::noinline]] uint16_t run_proc(Interpreter& in, const DecodedStatement& entry) {
@@ -618,8 +600,9 @@ uint16_t run_decoded_statement(Interpreter& in, DecodedStatement& entry) {
     case DecodedKind::kNext: return run_next(in, entry);
     case DecodedKind::kFor: return start_for_loop(in, VariableRef{entry.address, entry.type}, entry.operand);
     case DecodedKind::kRepeat: return stmt_repeat(in, entry.operand);
-    case DecodedKind::kUntil: return run_until(in, entry);
-    case DecodedKind::kReturn: return run_return(in);
+    // Inline in the loop, as their handlers run them.
+    case DecodedKind::kUntil: return until_condition(in, entry.operand);
+    case DecodedKind::kReturn: return return_from_gosub(in);
     case DecodedKind::kOn: return run_on(in, entry);
     case DecodedKind::kProc: return run_proc(in, entry);
     case DecodedKind::kEndproc: return run_endproc(in, entry);

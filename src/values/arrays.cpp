@@ -4,6 +4,7 @@
 #include "core/text_caches.h"
 #include "exec/machine_stack.h"
 #include "values/evaluator.h"
+#include "values/pending_operand.h"
 
 namespace kvo {
 namespace {
@@ -112,14 +113,8 @@ int32_t variable_sum_subscript(Interpreter& in, VariableRef variable, uint8_t op
   check_stack_room(in);
   const Number left = load_numeric(in, variable);
   const uint32_t pushed = moved_stack_pointer(in.sp, -6);
-  const bool room = uint32_t(in.ws.heap_top()) + 512 < pushed;
-  const uint8_t pending[6] = {op, left.exponent, uint8_t(left.word), uint8_t(left.word >> 8), uint8_t(left.word >> 16),
-                              uint8_t(left.word >> 24)};
-  in.mem.set_bytes(uint16_t(pushed), pending);
-  if (!room) {
-    in.sp = pushed;
-    signal_error(err::kNoRoom);
-  }
+  if (!stack_room_below(in, pushed)) no_room_after_pending(in, pushed, left, op);
+  store_pending_operand(in.mem, uint16_t(pushed), left, op);
   return to_int32(op == '+' ? add(left, constant) : subtract(left, constant));
 }
 

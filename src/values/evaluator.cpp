@@ -653,27 +653,8 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   return numeric(evaluate(in, pos));
 }
 
-// Steps [from, to) of a chain, their pending operands written at `at`,
-// with room for all of them (room_for_pending_operand).
-[[gnu::always_inline]] inline Number chain_with_room(Interpreter& in, const CompiledExpression& entry, int from,
-                                                     int to, uint16_t at) {
-  const ExpressionStep& first = entry.steps[from];
-  Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
-                : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
-                : first.kind == ExpressionStep::kConstant        ? first.value
-                                                                 : chain_element(in, first);
-  for (int i = from + 1; i < to; ++i) {
-    const ExpressionStep& s = entry.steps[i];
-    const Number right = applied_value(in.mem, s);
-    put_pending_bytes(in.mem, at, left, s.code);
-    in.mem.writes().note_unwrapped(at, 6);
-    left = apply_binary(s.op, s.code, left, right);
-  }
-  return left;
-}
-
 // Fused applies [from, to) to left, their pending operands written at
-// `at`, with room for all of them, as chain_with_room applies them.
+// `at`, with room for all of them (room_for_pending_operand).
 [[gnu::always_inline]] inline Number applied_with_room(Interpreter& in, const CompiledExpression& entry, Number left,
                                                        int from, int to, uint16_t at) {
   for (int i = from; i < to; ++i) {
@@ -684,6 +665,23 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
     left = apply_binary(s.op, s.code, left, right);
   }
   return left;
+}
+
+// Steps [from, to) of a chain, their pending operands written at `at`,
+// with room for all of them (room_for_pending_operand).
+[[gnu::always_inline]] inline Number chain_with_room(Interpreter& in, const CompiledExpression& entry, int from,
+                                                     int to, uint16_t at) {
+  const ExpressionStep& first = entry.steps[from];
+  const Number left = first.kind == ExpressionStep::kRealVariable      ? real_slot(in.mem, first.address)
+                      : first.kind == ExpressionStep::kIntegerVariable ? int_value(int32_t(in.mem.dword(first.address)))
+                      : first.kind == ExpressionStep::kConstant        ? first.value
+                                                                       : chain_element(in, first);
+  return applied_with_room(in, entry, left, from + 1, to, at);
+}
+
+// x + c or x - c (op '+' or '-') in integers: false when it overflows.
+[[gnu::always_inline]] inline bool integer_sum(uint8_t op, int32_t x, int32_t c, int32_t& result) {
+  return !(op == '+' ? __builtin_add_overflow(x, c, &result) : __builtin_sub_overflow(x, c, &result));
 }
 
 // Steps [first, to) of a subscript chain, as chain_with_room runs them,
@@ -703,9 +701,7 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   put_pending_bytes(in.mem, at, int_value(x), sum.code);
   in.mem.writes().note_unwrapped(at, 6);
   int32_t r;
-  const bool overflow = sum.code == '+' ? __builtin_add_overflow(x, sum.value.as_int(), &r)
-                                        : __builtin_sub_overflow(x, sum.value.as_int(), &r);
-  if (overflow) [[unlikely]]
+  if (!integer_sum(sum.code, x, sum.value.as_int(), r)) [[unlikely]]
     return apply_binary(sum.op, sum.code, int_value(x), sum.value);
   return int_value(r);
 }
@@ -756,9 +752,9 @@ Value evaluate_with_cache(Interpreter& in, uint16_t& pos) {
   int32_t x;
   std::memcpy(&x, in.mem.base() + variable.address, 4);
   int32_t subscript;
-  const bool overflow = sum.code == '+' ? __builtin_add_overflow(x, sum.value.as_int(), &subscript)
-                                        : __builtin_sub_overflow(x, sum.value.as_int(), &subscript);
-  const uint16_t element = overflow ? 0 : quick_single_element(in.mem, VariableRef{begin.address, begin.code}, subscript);
+  const uint16_t element = integer_sum(sum.code, x, sum.value.as_int(), subscript)
+                               ? quick_single_element(in.mem, VariableRef{begin.address, begin.code}, subscript)
+                               : 0;
   if (element == 0) [[unlikely]]
     return element_of_one_chain(in, entry, from, at);
   put_pending_bytes(in.mem, at, int_value(x), sum.code);

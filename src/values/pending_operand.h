@@ -13,17 +13,18 @@
 
 namespace kvo {
 
-// Stored as a two-byte and a four-byte piece straight from the registers:
-// packed into one register first they went through the host stack.
-// Written here rather than through set_bytes so that the stores stay
-// inline in the expression's own code.
+// One that wraps round the end of memory, byte by byte.
 [[gnu::noinline, gnu::cold]] inline void store_wrapping_pending_operand(BasicMemory& mem, uint16_t at, Number n,
                                                                           uint8_t op_code) {
   const uint8_t bytes[6] = {op_code, n.exponent, uint8_t(n.word), uint8_t(n.word >> 8), uint8_t(n.word >> 16),
                             uint8_t(n.word >> 24)};
   mem.set_bytes(at, bytes);
 }
-// The bytes alone, at an address that does not wrap (at <= &FFFA).
+// The bytes alone, at an address that does not wrap (at <= &FFFA): a
+// two-byte and a four-byte piece straight from the registers (packed into
+// one register first they went through the host stack), written here
+// rather than through set_bytes so that the stores stay inline in the
+// expression's own code.
 [[gnu::always_inline]] inline void put_pending_bytes(BasicMemory& mem, uint16_t at, Number n, uint8_t op_code) {
   const uint16_t head = uint16_t(op_code | n.exponent << 8);
   uint8_t* const to = mem.base() + at;
